@@ -1,0 +1,32 @@
+# One place for the warning set and the sanitizer flags of every target.
+function(zq_target_options target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror -Wshadow=local
+                         -Wno-missing-field-initializers)
+  if(ZQ_SANITIZE)
+    target_compile_options(${target} PRIVATE -fsanitize=address,undefined
+                           -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+    target_link_options(${target} PRIVATE -fsanitize=address,undefined)
+  endif()
+endfunction()
+
+# A program: a thin main.cpp linked with the program's own library and zqcore.
+function(zq_add_program name)
+  cmake_parse_arguments(P "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${P_SOURCES})
+  target_link_libraries(${name} PRIVATE ${P_LIBS} zqcore)
+  zq_target_options(${name})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+endfunction()
+
+# A GoogleTest binary; each test case is registered with CTest.
+include(GoogleTest)
+find_package(GTest REQUIRED)
+function(zq_add_gtest name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} zqcore GTest::gtest GTest::gtest_main)
+  target_compile_definitions(${name} PRIVATE
+    ZQ_SOURCE_DIR="${PROJECT_SOURCE_DIR}" ZQ_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
+  zq_target_options(${name})
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+endfunction()
