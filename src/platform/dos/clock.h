@@ -24,7 +24,7 @@ std::string date_text(const DateTime& t);  // "MM-DD-YYYY", as the system date r
 std::string time_text(const DateTime& t);  // "HH:MM:SS"
 
 class Clock {
-public:
+  public:
     virtual ~Clock() = default;
     virtual DateTime now() const = 0;
     // Milliseconds until the shown second changes; waits use it as their time-out.
@@ -41,14 +41,14 @@ DateTime parse_time(std::string_view text, const DateTime& base);
 
 // Host clock + offset in seconds, kept in `offset_file` (a text file holding one integer).
 class SuiteClock : public Clock {
-public:
+  public:
     explicit SuiteClock(std::filesystem::path offset_file);
     DateTime now() const override;
     int ms_to_next_second() const override;
     void set_date(std::string_view text) override;
     void set_time(std::string_view text) override;
 
-private:
+  private:
     void set(const DateTime& t);
     std::filesystem::path offset_file_;
     long long offset_s_ = 0;
@@ -56,7 +56,7 @@ private:
 
 // A clock that stands still unless told, for tests.
 class FixedClock : public Clock {
-public:
+  public:
     explicit FixedClock(DateTime t) : t_(t) {}
     DateTime now() const override { return t_; }
     int ms_to_next_second() const override { return 1000; }
@@ -64,7 +64,7 @@ public:
     void set_time(std::string_view text) override { t_ = parse_time(text, t_); }
     void advance_seconds(int s);
 
-private:
+  private:
     DateTime t_;
 };
 

@@ -23,7 +23,7 @@ struct FreeSpace {
 };
 
 class Dos {
-public:
+  public:
     using DriveMap = std::map<char, std::filesystem::path>;  // 'A'..'Z' -> host root
 
     // Drives: C: the home directory, D: "/", overridden line by line ("A: /media/usb")
@@ -39,7 +39,7 @@ public:
 
     std::string current_drive() const;  // "C:"
     char current_letter() const { return current_; }
-    void select_drive(char letter);     // any letter; an unmapped one fails at first access
+    void select_drive(char letter);  // any letter; an unmapped one fails at first access
     // Current directory of a drive (0: the current drive), without leading "\"; "" = root.
     std::string current_dir(char letter = 0) const;
     // "X:\path", "\path", "path", "X:path": 0 on success, 3 when not found. Unmapped
@@ -63,7 +63,7 @@ public:
     // Replaces this process by the program (execv). A missing program raises 53.
     [[noreturn]] void exec_program(std::string_view name) const;
 
-private:
+  private:
     struct Split {
         char letter;
         std::string dir;  // components below the drive root, "\"-separated, no leading "\"
