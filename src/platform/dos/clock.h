@@ -35,14 +35,27 @@ class Clock {
     virtual void set_time(std::string_view text) = 0;
 };
 
-// Parsing shared by every clock; std::nullopt-free: refused texts raise.
+// Parsing shared by every clock; refused texts raise error 5. Dates: month and day of
+// one or two digits, "-" or "/" between them, a year of two digits (80-99 the 1900s,
+// 00-79 the 2000s) or four (1980-2099). Times: hours 0-23, minutes and seconds 0-59 of
+// one or two digits, optionally ".hh" hundredths after the seconds (ignored). Blanks
+// around the text are ignored.
 DateTime parse_date(std::string_view text, const DateTime& base);
 DateTime parse_time(std::string_view text, const DateTime& base);
 
+// The offset file of an installation, in its program directory.
+inline constexpr std::string_view kClockOffsetFileName = "CLOCK.OFS";
+
 // Host clock + offset in seconds, kept in `offset_file` (a text file holding one integer).
+// The offset is read once, when the clock is made (each program makes its own at start);
+// a missing or garbled file means no offset. Setting the date keeps the time of day and
+// setting the time keeps the date; the new offset is written (atomically) before it takes
+// effect, so a failed write raises and changes nothing.
 class SuiteClock : public Clock {
   public:
     explicit SuiteClock(std::filesystem::path offset_file);
+    // The clock of the installation in `dir`: its CLOCK.OFS, in any spelling.
+    static SuiteClock in_program_dir(const std::filesystem::path& dir);
     DateTime now() const override;
     int ms_to_next_second() const override;
     void set_date(std::string_view text) override;
