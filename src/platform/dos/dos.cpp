@@ -124,7 +124,7 @@ fs::path tidy(const fs::path& p) {
 std::optional<std::vector<std::string>> below(const fs::path& root, const fs::path& path) {
     auto r = root.begin(), p = path.begin();
     for (; r != root.end(); ++r, ++p) {
-        if (r->empty()) continue;  // a trailing separator
+        if (r->empty() && std::next(r) == root.end()) break;  // a trailing separator
         if (p == path.end() || *r != *p) return std::nullopt;
     }
     std::vector<std::string> rest;
@@ -205,6 +205,7 @@ Dos Dos::from_start_dir(const fs::path& start_dir) {
 
 Dos::Dos(DriveMap drives, const fs::path& start_dir)
     : drives_(std::move(drives)), program_dir_(tidy(start_dir)) {
+    for (auto& [letter, root] : drives_) root = tidy(root);
     // The start directory belongs to the drive with the longest root that holds it;
     // symbolic links in either are seen through.
     std::error_code ec;
@@ -372,11 +373,13 @@ FreeSpace Dos::free_space(char letter) const {
     uint64_t unit = vfs.f_frsize ? vfs.f_frsize : vfs.f_bsize;
     uint64_t avail = vfs.f_bavail;
     constexpr uint64_t kMax = std::numeric_limits<uint64_t>::max();
-    uint64_t bytes = (unit && avail > kMax / unit) ? kMax : avail * unit;
-    // 512-byte sectors; clusters grow by powers of two until their count fits.
+    return FreeSpace::from_bytes((unit && avail > kMax / unit) ? kMax : avail * unit);
+}
+
+FreeSpace FreeSpace::from_bytes(uint64_t free_bytes) {
     FreeSpace fsp;
     fsp.bytes_per_sector = 512;
-    uint64_t sectors = bytes / 512;
+    uint64_t sectors = free_bytes / 512;
     uint64_t per_cluster = 1;
     while (sectors / per_cluster > std::numeric_limits<uint32_t>::max()) per_cluster *= 2;
     fsp.sectors_per_cluster = static_cast<uint32_t>(per_cluster);
