@@ -31,6 +31,7 @@ int code_for_errno(int errno_value, bool directory_missing) {
             return err::kPathNotFound;
         case ENOSPC:
         case EDQUOT:
+        case EFBIG:
             return err::kDiskFull;
         case EACCES:
         case EPERM:
