@@ -349,7 +349,8 @@ void HostPrinter::write(std::string_view bytes) {
             continue;
         }
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0 && errno != EAGAIN) raise(write_error_code(errno, stream_), "LPT1:");
+        if (n == 0) raise(err::kDeviceFault, "LPT1: takes no data");
+        if (errno != EAGAIN) raise(write_error_code(errno, stream_), "LPT1:");
         pollfd p{fd_, POLLOUT, 0};
         int r = ::poll(&p, 1, timeout_ms_);
         if (r == 0) raise(err::kDeviceTimeout, "LPT1:");
