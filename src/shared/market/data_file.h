@@ -22,12 +22,16 @@ constexpr std::string_view kNameChars = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789!@#
 // A data file name is 1-8 of kNameChars (compared upper case). Names from a catalogue
 // are checked with this before any path is built from them.
 bool valid_name(std::string_view name);
+// a-z raised to A-Z, everything else unchanged (names are stored upper case).
+std::string upper_name(std::string_view name);
 
 using PortfolioTexts = std::array<std::string, kPortfolioItems>;
 
 // Default portfolio labels 0..18 (label 0 is the empty text) and their descriptions.
 const PortfolioTexts& default_portfolio_labels();
 const PortfolioTexts& portfolio_descriptions();
+// A missing set label: the file name, " - " and the set name ("IBM - CLOSE").
+std::string default_set_label(std::string_view file_name, std::string_view set_name);
 
 struct DataFile {
     std::string name;  // upper case
@@ -37,9 +41,9 @@ struct DataFile {
     // record 0 holds 0.
     std::array<std::array<float, kMaxRecords + 1>, kMaxSets> v{};
     std::array<int16_t, kMaxRecords + 1> weekday{};  // 1 Monday .. 7 Sunday, 0 unknown
-    std::vector<std::string> set_names;   // f entries; set 1 is "YYMMDD"
-    std::vector<std::string> set_labels;  // f entries
-    PortfolioTexts items;                 // portfolio items 0..18
+    std::vector<std::string> set_names;              // f entries; set 1 is "YYMMDD"
+    std::vector<std::string> set_labels;             // f entries
+    PortfolioTexts items;                            // portfolio items 0..18
 
     float date(int r) const { return v[0][static_cast<size_t>(r)]; }
     float last_date() const { return n > 0 ? date(n) : 0.0F; }
