@@ -1,0 +1,91 @@
+#include "platform/console/screen_settings.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+namespace zq::platform {
+
+namespace {
+
+std::string folded(std::string_view text) {
+    size_t b = 0;
+    size_t e = text.size();
+    while (b < e && std::isspace(static_cast<unsigned char>(text[b]))) ++b;
+    while (e > b && std::isspace(static_cast<unsigned char>(text[e - 1]))) --e;
+    std::string out(text.substr(b, e - b));
+    std::transform(out.begin(), out.end(), out.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return out;
+}
+
+std::optional<bool> parse_switch(std::string_view text) {
+    const std::string v = folded(text);
+    if (v == "on" || v == "yes" || v == "1" || v == "true") return true;
+    if (v == "off" || v == "no" || v == "0" || v == "false") return false;
+    return std::nullopt;
+}
+
+const char* env(const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v ? v : nullptr;
+}
+
+}  // namespace
+
+std::optional<BlinkMode> parse_blink_mode(std::string_view text) {
+    const std::string v = folded(text);
+    if (v == "terminal") return BlinkMode::terminal;
+    if (v == "program") return BlinkMode::program;
+    if (v == "bright" || v == "background" || v == "bright-background") {
+        return BlinkMode::bright_background;
+    }
+    return std::nullopt;
+}
+
+bool apply_screen_setting(std::string_view line, TerminalOptions& opts) {
+    const size_t eq = line.find('=');
+    if (eq == std::string_view::npos) return false;
+    const std::string key = folded(line.substr(0, eq));
+    const std::string_view value = line.substr(eq + 1);
+    if (key == "blink") {
+        if (auto mode = parse_blink_mode(value)) {
+            opts.blink = *mode;
+            return true;
+        }
+    } else if (key == "sound") {
+        if (auto on = parse_switch(value)) {
+            opts.sound = *on;
+            return true;
+        }
+    } else if (key == "mono") {
+        if (auto on = parse_switch(value)) {
+            opts.mono = *on;
+            return true;
+        }
+    }
+    return false;
+}
+
+TerminalOptions read_screen_settings(const std::filesystem::path& program_dir) {
+    TerminalOptions opts;
+    // A DOS-made file may end its lines with CR; std::getline keeps it and folding
+    // trims it.
+    std::ifstream in(program_dir / "SCREEN");
+    for (std::string line; in && std::getline(in, line);) apply_screen_setting(line, opts);
+
+    if (const char* v = env("ZQ_BLINK")) {
+        if (auto mode = parse_blink_mode(v)) opts.blink = *mode;
+    }
+    if (const char* v = env("ZQ_SOUND")) {
+        if (auto on = parse_switch(v)) opts.sound = *on;
+    }
+    if (const char* v = env("ZQ_MONO")) {
+        if (auto on = parse_switch(v)) opts.mono = *on;
+    }
+    return opts;
+}
+
+}  // namespace zq::platform
