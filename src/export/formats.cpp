@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <charconv>
 #include <cstdint>
+#include <cstdlib>
+#include <system_error>
 
 #include "platform/error.h"
 #include "shared/number.h"
@@ -56,6 +59,16 @@ std::string dif_string(std::string_view s) {
 void put_u16(std::string& out, int v) {
     out += static_cast<char>(v & 0xFF);
     out += static_cast<char>((v >> 8) & 0xFF);
+}
+
+// A single widened bit for bit shows 412.3 as 412.299987792969 in a spreadsheet: the
+// cell gets the shortest decimal that reads back as the same single instead.
+double cell_value(float v) {
+    char text[32];
+    auto [end, ec] = std::to_chars(text, text + sizeof text, v);
+    if (ec != std::errc()) return v;
+    *end = '\0';
+    return std::strtod(text, nullptr);
 }
 
 void put_double(std::string& out, double v) {
@@ -197,7 +210,7 @@ std::string wks_bytes(const market::DataFile& file, std::string_view range_name,
             out += kDefaultFormat;
             put_u16(out, s);
             put_u16(out, r);
-            put_double(out, value(file, s, r));
+            put_double(out, cell_value(value(file, s, r)));
         }
     }
     put_u16(out, kEndType);

@@ -43,8 +43,9 @@ std::string wks_name(std::string_view name);
 // column 0, first row 0, last column F - 1, last row N.
 std::string range_name_bytes(std::string_view range_name, const market::DataFile& file);
 // The worksheet: the template with the range at bytes 10-17 and the range name at
-// 82-105, a label cell per field name in row 0, a number cell per value in rows 1..N,
-// the end record. The template must be kTemplateSize bytes (error 62 otherwise).
+// 82-105, a label cell per field name in row 0, a number cell per value in rows 1..N
+// (the double of the shortest decimal that reads back as the stored single), the end
+// record. The template must be kTemplateSize bytes (error 62 otherwise).
 std::string wks_bytes(const market::DataFile& file, std::string_view range_name,
                       std::string_view template_bytes);
 

@@ -139,6 +139,21 @@ TEST(ExportWorksheet, CellsFollowTheTemplate) {
     EXPECT_EQ(wks.substr(kTemplateSize), cells);
 }
 
+TEST(ExportWorksheet, CellsHoldTheDecimalValueNotTheWidenedSingle) {
+    auto file = sample();
+    file.f = 1;
+    file.n = 4;
+    const float values[] = {412.3F, 0.001F, 12345678, -1.1F};
+    for (int r = 1; r <= 4; ++r) file.v[0][static_cast<size_t>(r)] = values[r - 1];
+    const std::string cells = wks_bytes(file, "X", std::string(kTemplateSize, '\0'))
+                                  .substr(kTemplateSize + 4 + 6 + 7);  // after "YYMMDD"
+    const double expected[] = {412.3, 0.001, 12345678.0, -1.1};
+    for (int r = 1; r <= 4; ++r)
+        EXPECT_EQ(cells.substr(static_cast<size_t>(r - 1) * 17, 17),
+                  number_cell(0, r, expected[r - 1]))
+            << expected[r - 1];
+}
+
 TEST(ExportWorksheet, TemplateOfTheWrongSizeIsRefused) {
     EXPECT_THROW(wks_bytes(sample(), "S_P", std::string(1271, '\0')), zq::Error);
     EXPECT_THROW(wks_bytes(sample(), "S_P", std::string(1273, '\0')), zq::Error);
