@@ -11,6 +11,7 @@ namespace {
 constexpr int kMaxColumns = 272;
 constexpr int kScreenWidth = 80;
 constexpr int kStatusPromptRow = 0;
+constexpr int kMessageRow = 15;
 constexpr std::string_view kPrinterOn =
     "Turn Printer ON and Press <SPACEBAR> to Print - <Esc> to Cancel";
 constexpr std::string_view kStopText = "Press ANY Key to STOP";
@@ -113,9 +114,15 @@ bool OutputChannel::open() {
 }
 
 void OutputChannel::report_not_ready() {
+    if (style_.not_ready == NotReadyReport::kStatusLine) {
+        ui_.status(std::string(status_.text) + " - " + style_.continue_text);
+        ui_.beep();
+        ui_.key_tone();
+        return;
+    }
     ui_.clear();
     ui_.blink();
-    ui_.centre(status_.text, 15);
+    ui_.centre(status_.text, kMessageRow);
     ui_.beep();
     ui_.status(style_.continue_text);
     ui_.key_wait();

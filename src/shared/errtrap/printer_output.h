@@ -47,11 +47,18 @@ struct OutputPrompt {
     bool esc_enter_cancel = false;  // Esc or Enter: back to the menu instead of the screen
 };
 
+// How a printer that is not ready is reported when a listing starts.
+enum class NotReadyReport {
+    kScreen,      // cleared screen, the state text blinking on row 15, a beep, a key
+    kStatusLine,  // the state text + " - " + the continue text, a beep, a key after a tone
+};
+
 // What the programs' copies of the printing steps differ in.
 struct OutputStyle {
     std::string continue_text = "Press <SPACEBAR> to Continue";
     std::string form_feed_prompt = "Form Feed Printer? (Y/N): ";
     bool control_codes = true;  // prefix and suffix codes are sent
+    NotReadyReport not_ready = NotReadyReport::kScreen;
 };
 
 inline constexpr std::string_view kScreenDevice = "SCRN:";
@@ -80,6 +87,8 @@ class OutputChannel {
     bool choose(const OutputPrompt& prompt = {});
     // The question alone: sets the printing flag and device. false when cancelled.
     bool ask(const OutputPrompt& prompt = {});
+    // The device chosen without asking (a printout too wide for the screen).
+    void select(bool printer) { printing_ = printer; }
     // Opens the channel on the chosen device; for the printer: its test (a printer
     // that is not ready is reported and false returned), then its width and prefix.
     bool open();

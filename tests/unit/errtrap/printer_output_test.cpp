@@ -134,29 +134,40 @@ TEST_F(PrinterOutputTest, AfterAPauseTheListingShowsHowToStop) {
 TEST_F(PrinterOutputTest, PrinterThatCannotPrintGetsNothing) {
     struct Case {
         PrinterState state;
+        NotReadyReport report;
         std::string text;
     };
     const std::vector<Case> cases = {
-        {PrinterState::kNoCard, "No Printer Card"},
-        {PrinterState::kNotReady, "Printer NOT Ready"},
+        {PrinterState::kNoCard, NotReadyReport::kScreen, "No Printer Card"},
+        {PrinterState::kNotReady, NotReadyReport::kScreen, "Printer NOT Ready"},
+        {PrinterState::kNotReady, NotReadyReport::kStatusLine, "Printer NOT Ready"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
+        OutputChannel channel(ui, printer, settings, OutputStyle{.not_ready = c.report});
         // An earlier test found it ready: the flag stays set without a card, but
         // nothing may be printed either way.
         printer.set_state(PrinterState::kReady);
-        out.test_printer();
+        channel.test_printer();
         printer.set_state(c.state);
+        ui.clear();
+        log.waits.clear();
         int beeps = console.beeps();
         keys("Y").keys(" ");
-        ASSERT_TRUE(run([&] { EXPECT_FALSE(out.choose()); }));
-        EXPECT_EQ(out.status().text, c.text);
-        EXPECT_EQ(out.status().ready, c.state == PrinterState::kNoCard);
-        std::string shown = row(15);
-        EXPECT_EQ(shown.substr(shown.find_first_not_of(' ')), c.text);
-        EXPECT_TRUE(console.mem().at(15, 41).attr & 0x80) << "blinking";
+        ASSERT_TRUE(run([&] { EXPECT_FALSE(channel.choose()); }));
+        EXPECT_EQ(channel.status().text, c.text);
+        EXPECT_EQ(channel.status().ready, c.state == PrinterState::kNoCard);
+        if (c.report == NotReadyReport::kScreen) {
+            std::string shown = row(15);
+            EXPECT_EQ(shown.substr(shown.find_first_not_of(' ')), c.text);
+            EXPECT_TRUE(console.mem().at(15, 41).attr & 0x80) << "blinking";
+            EXPECT_EQ(log.waits.back(), kPause);
+        } else {
+            EXPECT_EQ(row(15), "");
+            EXPECT_EQ(log.waits.back(), c.text + " - " + std::string(kPause));
+        }
         EXPECT_EQ(console.beeps(), beeps + 1);
-        EXPECT_FALSE(out.printing());
+        EXPECT_FALSE(channel.printing());
         EXPECT_EQ(printer.opens(), 0);
         EXPECT_EQ(printer.bytes(), "");
     }
@@ -269,6 +280,8 @@ TEST_F(PrinterOutputTest, PrinterLinesWrapAtThePrinterColumns) {
          "\x0f"
          "0123456789\r\n"},
         {1, "ab", "a\r\nb\r\n"},
+        // A carriage return starts the line again (overprinting).
+        {10, "abcdefgh\rABCDEFGHIJ", "abcdefgh\rABCDEFGHIJ\r\n"},
         {400, std::string(300, 'x'),
          std::string(272, 'x') + "\r\n" + std::string(28, 'x') + "\r\n"},
     };
