@@ -1,7 +1,10 @@
 # One place for the warning set and the sanitizer flags of every target.
 function(zq_target_options target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Werror -Wshadow=local
-                         -Wno-missing-field-initializers)
+                         -Wno-missing-field-initializers
+                         # GCC 12 reports std::string copies at -O2 as overlapping
+                         # (a known false positive), so that one check stays off.
+                         $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict>)
   if(ZQ_SANITIZE)
     target_compile_options(${target} PRIVATE -fsanitize=address,undefined
                            -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
