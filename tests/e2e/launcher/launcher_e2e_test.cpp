@@ -24,15 +24,15 @@ std::string file_bytes(const fs::path& path) {
 }
 
 class LauncherE2e : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         std::string tmpl = (fs::temp_directory_path() / "zqquor-e2e-XXXXXX").string();
         ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
         dir_ = tmpl;
         for (const auto& e : fs::directory_iterator(kInstall)) {
             const std::string name = e.path().filename().string();
-            if (e.is_regular_file() && (name == "QUORDATA" || name == "COLORS" ||
-                                        name.starts_with("QUOR2-"))) {
+            if (e.is_regular_file() &&
+                (name == "QUORDATA" || name == "COLORS" || name.starts_with("QUOR2-"))) {
                 fs::copy_file(e.path(), dir_ / name);
             }
         }
@@ -50,10 +50,10 @@ protected:
         return *h_;
     }
 
-    // A stand-in program that ends with `status` as soon as the launcher starts it.
-    void install_program(const std::string& name, int status) {
+    // A stand-in program: a shell script the launcher starts under `name`.
+    void install_program(const std::string& name, const std::string& script) {
         const fs::path p = dir_ / name;
-        std::ofstream(p) << "#!/bin/sh\nexit " << status << "\n";
+        std::ofstream(p) << "#!/bin/sh\n" << script << "\n";
         fs::permissions(p, fs::perms::owner_all);
     }
 
@@ -92,7 +92,10 @@ TEST_F(LauncherE2e, MenuTextsAtTheirPlacesInTheInstalledColours) {
             const CellView cell = h.cell(c.row, col);
             shown += cell.utf8;
             i += cell.utf8.size();
-            EXPECT_EQ(cell.fg, c.fg) << "column " << col;
+            // A blank shows no foreground colour.
+            if (cell.utf8 != " ") {
+                EXPECT_EQ(cell.fg, c.fg) << "column " << col;
+            }
             EXPECT_EQ(cell.bg, 1) << "column " << col;
         }
         EXPECT_EQ(shown, c.utf8);
@@ -101,22 +104,22 @@ TEST_F(LauncherE2e, MenuTextsAtTheirPlacesInTheInstalledColours) {
 
 TEST_F(LauncherE2e, ClockRunsOnTheMenu) {
     Harness& h = launch();
-    const std::string first = h.row_text(4).substr(61, 14);
+    const std::string first = h.row_cp437(4).substr(61, 14);
     ASSERT_EQ(first.substr(0, 6), "Time: ") << h.row_text(4);
     EXPECT_TRUE(h.wait_until(
-        [&](const VtScreen& s) { return s.row_text(4).substr(61, 14) != first; }, 5000))
+        [&](const VtScreen& s) { return s.row_cp437(4).substr(61, 14) != first; }, 5000))
         << "the time stayed at " << first;
-    EXPECT_EQ(h.row_text(4).substr(3, 6), "Date: ");
+    EXPECT_EQ(h.row_cp437(4).substr(3, 6), "Date: ");
 }
 
 TEST_F(LauncherE2e, HelpPageAndBack) {
     Harness& h = launch();
     h.type("?");
     ASSERT_TRUE(h.wait_for_text("Press Any Key to Continue"));
-    EXPECT_EQ(h.row_text(1).substr(0, 10), "┌─Help");
+    EXPECT_EQ(h.row_cp437(1).substr(0, 6), "\xDA\xC4Help");
     const std::string first_line =
         file_bytes(dir_ / "QUOR2-1.DOC").substr(0, file_bytes(dir_ / "QUOR2-1.DOC").find('\r'));
-    EXPECT_EQ(h.row_text(2).substr(4, first_line.size()), first_line);
+    EXPECT_EQ(h.row_cp437(2).substr(4, first_line.size()), first_line);
     h.type("z");
     EXPECT_TRUE(h.wait_for_text("CCESS - MANAGE DATA"));
 }
@@ -161,7 +164,7 @@ TEST_F(LauncherE2e, QuitGivesTheTerminalBack) {
 }
 
 TEST_F(LauncherE2e, StartsTheChosenProgram) {
-    install_program("zqaccess", 7);
+    install_program("zqaccess", "exit 7");
     Harness& h = launch();
     h.type("a");
     const auto status = h.wait_exit();
@@ -199,6 +202,18 @@ TEST_F(LauncherE2e, MissingStartupFileIsOneLineAndStatusOne) {
         EXPECT_TRUE(h.restored());
         std::ofstream(dir_ / file, std::ios::binary) << saved;
     }
+}
+
+TEST_F(LauncherE2e, MissingStartupFileAfterAHandOverStillRestores) {
+    // The program started takes over the full screen, then finds its files missing.
+    install_program("zqaccess", "rm -f QUORDATA\nexec '" + kProgram.string() + "'");
+    Harness& h = launch();
+    h.type("A");
+    const auto status = h.wait_exit();
+    ASSERT_TRUE(status.has_value());
+    EXPECT_EQ(status->code, 1);
+    EXPECT_NE(h.output().find("zqquor: File not found - QUORDATA"), std::string::npos);
+    EXPECT_TRUE(h.restored());
 }
 
 TEST_F(LauncherE2e, WithoutATerminalOneLineAndFailure) {
