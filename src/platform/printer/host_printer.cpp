@@ -15,7 +15,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <system_error>
-#include <vector>
 
 #include "platform/dos/dos.h"
 #include "platform/dos/files.h"
@@ -50,13 +49,12 @@ bool starts_nocase(std::string_view s, std::string_view prefix) {
     return true;
 }
 
-// Paths under /dev/ and existing paths that are neither files nor directories (device
-// nodes, FIFOs) are written to but never created.
+// Existing paths that are neither files nor directories (device nodes, FIFOs) are
+// devices, and so is a missing path under /dev/: written to but never created.
 bool is_device(const fs::path& path) {
-    if (path.lexically_normal().string().starts_with("/dev/")) return true;
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return false;
-    return !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
+    if (::stat(path.c_str(), &st) == 0) return !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
+    return path.lexically_normal().string().starts_with("/dev/");
 }
 
 int open_device(const fs::path& path) {

@@ -140,6 +140,19 @@ TEST_F(HostPrinterTest, FileDestinationAppendsBytesUnchanged) {
     EXPECT_EQ(slurp(out), "old" + all_bytes() + "\r\n\f" + all_bytes() + "\r\n\f");
 }
 
+TEST_F(HostPrinterTest, OrdinaryFileUnderDevIsAppendedToLikeAnyFile) {
+    const fs::path shm = "/dev/shm";
+    if (!fs::is_directory(shm)) GTEST_SKIP() << "no /dev/shm here";
+    const fs::path out = shm / ("zq-printer-" + std::to_string(::getpid()));
+    spill(out, "old");
+    HostPrinter printer(path_dest(out));
+    printer.open();
+    printer.write("new");
+    printer.close();
+    EXPECT_EQ(slurp(out), "oldnew");
+    fs::remove(out);
+}
+
 TEST_F(HostPrinterTest, ListingWithoutBytesReachesNoDestination) {
     const fs::path out = dir_ / "out.prn";
     const fs::path ran = dir_ / "ran";
