@@ -78,7 +78,9 @@ int main(int argc, char** argv) {
                 std::exit(3);
             case 'c': {
                 // A real invalid access, not a raised signal.
-                volatile int* p = reinterpret_cast<volatile int*>(static_cast<uintptr_t>(16));
+                // The address comes from a volatile so the optimiser cannot see it.
+                static volatile uintptr_t bad_address = 16;
+                auto* p = reinterpret_cast<volatile int*>(bad_address);
                 *p = 1;
                 break;
             }
