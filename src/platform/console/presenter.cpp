@@ -186,7 +186,8 @@ void Presenter::put(int row, int col, const Glyph& g, std::string& out) {
 }
 
 void Presenter::frame(const TextMemory& mem, bool blink_visible, std::string& out) {
-    if (!valid_) {
+    const bool redraw = !valid_;
+    if (redraw) {
         out += "\x1b[0m\x1b[H\x1b[2J";
         pen_ = Pen{};
         pen_known_ = true;
@@ -197,15 +198,28 @@ void Presenter::frame(const TextMemory& mem, bool blink_visible, std::string& ou
         cursor_shown_ = -1;
         valid_ = true;
     }
+    const bool program_blink = style_.blink == BlinkMode::program;
+    const bool same_phase = blink_visible == last_phase_;
+    last_phase_ = blink_visible;
     blinking_ = false;
     std::array<Glyph, kCols> want;
     for (int row = 1; row <= kRows; ++row) {
+        Cell* last = &last_cells_[static_cast<size_t>((row - 1) * kCols)];
+        bool same = !redraw;
+        bool blinks = false;
         for (int col = 1; col <= kCols; ++col) {
             const Cell cell = mem.at(row, col);
-            if ((cell.attr & 0x80) && !blank(cell.ch) && style_.blink == BlinkMode::program) {
-                blinking_ = true;
+            if (!(cell == last[col - 1])) {
+                same = false;
+                last[col - 1] = cell;
             }
-            want[static_cast<size_t>(col - 1)] = render(cell, blink_visible);
+            if ((cell.attr & 0x80) && !blank(cell.ch)) blinks = true;
+        }
+        blinking_ = blinking_ || (blinks && program_blink);
+        // A row as it was shows as it was, unless its blinking cells change phase.
+        if (same && (same_phase || !(blinks && program_blink))) continue;
+        for (int col = 1; col <= kCols; ++col) {
+            want[static_cast<size_t>(col - 1)] = render(last[col - 1], blink_visible);
         }
         const Glyph* seen = &shown_[static_cast<size_t>((row - 1) * kCols)];
         for (int col = 1; col <= kCols; ++col) {

@@ -65,6 +65,9 @@ class Presenter {
 
     PresenterStyle style_;
     std::array<Glyph, kRows * kCols> shown_{};
+    // The text memory of the last frame, so that unchanged rows cost nothing.
+    std::array<Cell, kRows * kCols> last_cells_{};
+    bool last_phase_ = true;
     bool valid_ = false;
     bool blinking_ = false;
     // Where the terminal's cursor is; row 0 when unknown.

@@ -28,6 +28,17 @@ std::optional<bool> parse_switch(std::string_view text) {
     return std::nullopt;
 }
 
+// File names are case-insensitive in this suite: "SCREEN", "screen" and "Screen" alike.
+std::filesystem::path settings_file(const std::filesystem::path& dir) {
+    const std::filesystem::path exact = dir / "SCREEN";
+    std::error_code ec;
+    if (std::filesystem::exists(exact, ec)) return exact;
+    for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        if (folded(it->path().filename().string()) == "screen") return it->path();
+    }
+    return exact;
+}
+
 const char* env(const char* name) {
     const char* v = std::getenv(name);
     return v && *v ? v : nullptr;
@@ -73,7 +84,7 @@ TerminalOptions read_screen_settings(const std::filesystem::path& program_dir) {
     TerminalOptions opts;
     // A DOS-made file may end its lines with CR; std::getline keeps it and folding
     // trims it.
-    std::ifstream in(program_dir / "SCREEN");
+    std::ifstream in(settings_file(program_dir));
     for (std::string line; in && std::getline(in, line);) apply_screen_setting(line, opts);
 
     if (const char* v = env("ZQ_BLINK")) {

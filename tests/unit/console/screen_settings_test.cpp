@@ -51,6 +51,11 @@ TEST_F(ScreenSettings, FileLinesChooseTheOptions) {
     }
 }
 
+TEST_F(ScreenSettings, FileNameIsCaseInsensitive) {
+    std::ofstream(dir_ / "Screen") << "sound=off\n";
+    EXPECT_FALSE(read_screen_settings(dir_).sound);
+}
+
 TEST_F(ScreenSettings, MissingFileGivesDefaults) {
     EXPECT_EQ(read_screen_settings(dir_ / "nowhere"), TerminalOptions{});
     const TerminalOptions defaults;
