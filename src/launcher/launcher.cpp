@@ -24,7 +24,7 @@ Launcher::Launcher(ui::Ui& ui, platform::Clock& clock, platform::Dos& dos, Launc
       state_(std::move(state)),
       start_(std::move(start)),
       start_drive_(dos.current_letter()) {
-    if (!start_) start_ = [this](std::string_view file) { dos_.exec_program(file); };
+    if (!start_) start_ = [&dos](std::string_view file) { dos.exec_program(file); };
 }
 
 std::optional<std::string> Launcher::run() {
