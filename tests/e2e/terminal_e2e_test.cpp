@@ -143,7 +143,7 @@ TEST(TerminalE2e, LoneEscArrivesWithoutAnotherKey) {
     Harness h(demo());
     ASSERT_TRUE(started(h));
     h.send("\x1b");
-    EXPECT_TRUE(h.wait_for_text("KEY 27 #1", 2000)) << h.row_text(10);
+    EXPECT_TRUE(h.wait_for_text("KEY 27 #1")) << h.row_text(10);
     // An Esc right before a sequence is its own key.
     h.send("\x1b\x1b[B");
     EXPECT_TRUE(h.wait_for_text("KEY 0 80 #3")) << h.row_text(10);

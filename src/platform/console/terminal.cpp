@@ -126,6 +126,7 @@ void Terminal::restore() {
     if (!active_) return;
     active_ = false;
     tty::restore_now();
+    if (g_open == this) g_open = nullptr;
 }
 
 void Terminal::write_out(std::string_view bytes) {

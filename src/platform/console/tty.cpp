@@ -80,7 +80,15 @@ void install_handlers() {
     struct sigaction sa {};
     sa.sa_handler = on_fatal_signal;
     sigemptyset(&sa.sa_mask);
-    for (int sig : kFatalSignals) sigaction(sig, &sa, nullptr);
+    for (int sig : kFatalSignals) {
+        // A stop signal the user chose to ignore (nohup, a background job) stays ignored.
+        struct sigaction before {};
+        const bool stop_signal = sig == SIGHUP || sig == SIGINT || sig == SIGTERM;
+        if (stop_signal && sigaction(sig, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) {
+            continue;
+        }
+        sigaction(sig, &sa, nullptr);
+    }
 
     if (::pipe2(g_resize_pipe, O_CLOEXEC | O_NONBLOCK) != 0) {
         g_resize_pipe[0] = g_resize_pipe[1] = -1;
