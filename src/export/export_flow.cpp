@@ -152,7 +152,7 @@ bool Exporter::space_check(Format format, char drive) {
     const uint64_t need = static_cast<uint64_t>(file.n) * static_cast<uint64_t>(file.f) *
                           static_cast<uint64_t>(info(format).space_factor);
     for (;;) {
-        if (dos_.free_space(drive).bytes() >= need) return true;
+        if (free_bytes_(drive) >= need) return true;
         ui_.program_title_box();
         ui_.beep();
         ui_.centre("INSUFFICIENT DISK SPACE?", 10);

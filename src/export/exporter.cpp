@@ -65,6 +65,7 @@ Exporter::Exporter(ui::Ui& ui, platform::Dos& dos, ExportState state, ProgramSta
       start_(std::move(start)),
       selector_(ui, dos, select::exporter_texts()) {
     if (!start_) start_ = [this](std::string_view name) { dos_.exec_program(name); };
+    free_bytes_ = [this](char drive) { return dos_.free_space(drive).bytes(); };
     ui_.set_user_colors(state_.colors.foreground, state_.colors.background);
 }
 

@@ -59,6 +59,10 @@ class Exporter {
 
     const ExportState& state() const { return state_; }
     select::Selector& selector() { return selector_; }
+    // Free bytes on a drive; the host's free space unless a test sets it.
+    void set_free_space(std::function<uint64_t(char drive)> free_bytes) {
+        free_bytes_ = std::move(free_bytes);
+    }
 
   private:
     enum class Next { kMenu, kQuit };
@@ -87,6 +91,7 @@ class Exporter {
     ExportState state_;
     ProgramStarter start_;
     select::Selector selector_;
+    std::function<uint64_t(char drive)> free_bytes_;
     std::string started_;
 };
 

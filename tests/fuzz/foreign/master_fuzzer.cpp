@@ -19,11 +19,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         } catch (const zq::Error&) {
             continue;
         }
-        if (master.m() > 0 && (static_cast<size_t>(master.m()) + 1) * kRecordSize > size) std::abort();
+        if (master.m() > 0 && (static_cast<size_t>(master.m()) + 1) * kRecordSize > size)
+            std::abort();
         std::string again(bytes.substr(0, 4));
         again.resize(kRecordSize, ' ');
         for (const Entry& e : master.entries) {
-            if (e.name.size() > 14 || e.long_name.size() > at::kLongNameSize) std::abort();
+            if (e.name.size() > 8 || e.long_name.size() > at::kLongNameSize) std::abort();
             if (e.f != e.raw[at::kFields] || e.number != e.raw[at::kNumber]) std::abort();
             again.append(reinterpret_cast<const char*>(e.raw.data()), e.raw.size());
         }
