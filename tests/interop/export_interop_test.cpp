@@ -120,9 +120,9 @@ void expect_same_table(const Table& seen, const zq::market::DataFile& file, cons
 class ExportInterop : public testing::Test {
   protected:
     void SetUp() override {
-        dir_ = fs::path(testing::TempDir()) / "zq_interop";
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
+        std::string tmpl = (fs::temp_directory_path() / "zqinterop-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
+        dir_ = tmpl;
         file_ = sample();
         zq::platform::write_file_atomic(
             dir_ / "S_P.WKS", zq::exporter::wks_bytes(file_, "S_P", zq::tools::make_tempwks()));

@@ -1,6 +1,7 @@
 #include "shared/foreign/computrac_db.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -84,10 +85,9 @@ int error_code(const std::function<void()>& f) {
 class CompuTracDbTest : public testing::Test {
   protected:
     void SetUp() override {
-        dir_ = fs::path(testing::TempDir()) /
-               (std::string("ct_") + testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
+        std::string tmpl = (fs::temp_directory_path() / "zqcomputrac-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
+        dir_ = tmpl;
     }
     void TearDown() override { fs::remove_all(dir_); }
 

@@ -1,6 +1,7 @@
 #include "shared/foreign/kind.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -29,9 +30,9 @@ TEST(Recognise, MarkerFilesDecideTheKind) {
         {"a directory called MASTER is no marker", {}, {"MASTER"}, Kind::kNone},
     };
     for (const auto& c : cases) {
-        fs::path dir = fs::path(testing::TempDir()) / "kind_test";
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        std::string tmpl = (fs::temp_directory_path() / "zqkind-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
+        const fs::path dir = tmpl;
         for (const char* f : c.files) std::ofstream(dir / f) << "x";
         for (const char* d : c.dirs) fs::create_directory(dir / d);
         EXPECT_EQ(zq::foreign::recognise(dir), c.expected) << c.what;
