@@ -256,7 +256,8 @@ size_t KeyDecoder::decode_csi() {
     if (i == buf_.size()) return 0;
     const char final = buf_[i];
     const size_t used = i + 1;
-    if (private_marker || intermediate) return used;
+    // Overlong sequences mean nothing, however they arrive (see decode()).
+    if (private_marker || intermediate || used > kMaxSequence) return used;
     const int nparams = count + (have_digit || count > 0 ? 1 : 0);
     const int first = nparams >= 1 ? params[0] : 0;
     const int mod_param = nparams >= 2 ? params[1] : 1;
@@ -300,6 +301,7 @@ size_t KeyDecoder::decode_ss3() {
     if (i == buf_.size()) return 0;
     const auto final = static_cast<unsigned char>(buf_[i]);
     if (final < 0x40 || final > 0x7E) return i;
+    if (i + 1 > kMaxSequence) return i + 1;
     const int mods = mod_param > 1 ? mod_param - 1 : 0;
     switch (final) {
         case 'M':

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,7 @@ const std::vector<Case>& cases() {
         {"Esc then a letter", "\x1bq", {C(27), C('q')}},
         {"Esc Esc then an arrow", "\x1b\x1b[A", {C(27), E(72)}},
         {"keys around a sequence", "x\x1b[Ay", {C('x'), E(72), C('y')}},
+        {"overlong sequence means nothing", "\x1b[" + std::string(40, '1') + "Az", {C('z')}},
     };
     return table;
 }
@@ -136,6 +138,33 @@ TEST(KeyDecoder, RunawaySequenceIsDroppedWhole) {
     d.feed(";5~z");
     EXPECT_EQ(d.next(), C('z'));
     EXPECT_FALSE(d.next().has_value());
+}
+
+TEST(KeyDecoder, RandomInputGivesTheSameKeysInAnyChunks) {
+    // Bytes a terminal could send, heavy on the ones that start or end sequences.
+    const std::string alphabet =
+        "\x1b\x1b\x1b[[O;;0123456789~ABCDHFPZMabcd?<\r\n\x7f\x00\xc3\xa9\xe2\x94\x80\xff";
+    std::mt19937 rng(11);
+    for (int round = 0; round < 300; ++round) {
+        std::string bytes;
+        const int len = 1 + static_cast<int>(rng() % 80);
+        for (int i = 0; i < len; ++i) bytes.push_back(alphabet[rng() % alphabet.size()]);
+        const std::vector<PcKey> whole = decode_keys(bytes);
+        for (const auto& k : whole) {
+            EXPECT_TRUE(k.text.size() == 1 || k.extended()) << "a key of no PC form";
+        }
+        KeyDecoder d;
+        std::vector<PcKey> chunked;
+        for (size_t at = 0; at < bytes.size();) {
+            const size_t n = std::min(bytes.size() - at, size_t{1} + rng() % 7);
+            d.feed(std::string_view(bytes).substr(at, n));
+            at += n;
+            while (auto k = d.next()) chunked.push_back(*k);
+        }
+        d.expire();
+        while (auto k = d.next()) chunked.push_back(*k);
+        ASSERT_EQ(show(chunked), show(whole)) << "round " << round;
+    }
 }
 
 TEST(KeyDecoder, EnterSplitAcrossReadsStaysOne) {

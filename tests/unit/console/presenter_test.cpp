@@ -75,18 +75,27 @@ TextMemory menu_screen() {
 }
 
 TEST(Presenter, FramesReproduceTheTextMemoryInEveryColourStyle) {
-    const PresenterStyle styles[] = {
-        {ColorMode::ansi16, BlinkMode::terminal},
-        {ColorMode::ansi16, BlinkMode::program},
-        {ColorMode::ansi16, BlinkMode::bright_background},
-        {ColorMode::bold_bright, BlinkMode::terminal},
+    struct Case {
+        PresenterStyle style;
+        int rows = kRows;
+        int cols = kCols;
+    };
+    const Case cases[] = {
+        {{ColorMode::ansi16, BlinkMode::terminal}},
+        {{ColorMode::ansi16, BlinkMode::program}},
+        {{ColorMode::ansi16, BlinkMode::bright_background}},
+        {{ColorMode::bold_bright, BlinkMode::terminal}},
+        // A larger window: the cursor does not wrap from column 80 to the next row.
+        {{ColorMode::ansi16, BlinkMode::terminal}, 30, 100},
     };
     const uint8_t chars[] = {' ', 'A', 'z', '0', 0xC4, 0xB3, 0xDB, 0xFE, 0x11, 0x00, 0xFF, 0x82};
-    for (const auto& style : styles) {
-        SCOPED_TRACE(testing::Message() << "colours " << static_cast<int>(style.colors) << " blink "
-                                        << static_cast<int>(style.blink));
+    for (const auto& c : cases) {
+        const PresenterStyle& style = c.style;
+        SCOPED_TRACE(testing::Message()
+                     << "colours " << static_cast<int>(style.colors) << " blink "
+                     << static_cast<int>(style.blink) << " size " << c.rows << "x" << c.cols);
         std::mt19937 rng(7);
-        Screen s(style);
+        Screen s(style, c.rows, c.cols);
         TextMemory mem = menu_screen();
         for (int step = 0; step < 40; ++step) {
             const bool phase = step % 3 != 0;
@@ -116,6 +125,32 @@ TEST(Presenter, FramesReproduceTheTextMemoryInEveryColourStyle) {
                 EXPECT_EQ(s.vt.cursor_col(), mem.cursor_col);
             }
         }
+    }
+}
+
+TEST(Presenter, NoGuessAboutTheCursorAfterTheLastColumn) {
+    // Writing column 80 leaves the cursor waiting to wrap on an 80-column terminal and
+    // beyond the screen on a wider one; the next move on that row must not count from it.
+    for (int cols : {80, 100}) {
+        SCOPED_TRACE(cols);
+        Screen s({ColorMode::ansi16, BlinkMode::terminal}, kRows, cols);
+        TextMemory mem;
+        s.show(mem);
+        mem.put(5, 80, "E", 0x07);
+        mem.cursor_visible = true;
+        mem.cursor_row = 5;
+        mem.cursor_col = 70;
+        s.show(mem);
+        EXPECT_EQ(s.vt.cursor_col(), 70);
+        mem.put(5, 80, "F", 0x07);
+        mem.put(6, 1, "G", 0x07);
+        mem.cursor_visible = false;
+        s.show(mem);
+        mem.put(6, 79, "HI", 0x07);
+        s.show(mem);
+        mem.put(6, 50, "J", 0x07);
+        s.show(mem);
+        for (int row : {5, 6}) EXPECT_EQ(s.vt.row_cp437(row).substr(0, 80), mem.row_text(row));
     }
 }
 
