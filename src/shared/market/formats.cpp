@@ -1,5 +1,6 @@
 #include "shared/market/formats.h"
 
+#include <cstring>
 #include <vector>
 
 #include "platform/dos/files.h"
@@ -180,11 +181,11 @@ void parse_records(std::string_view bytes, DataFile& file) {
     const size_t length = record_length(file.f);
     need(bytes, (static_cast<size_t>(h.n) + 1) * length);
     file.v = {};
+    const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
     for (int r = 1; r <= h.n; ++r) {
-        const size_t at = static_cast<size_t>(r) * length;
+        const uint8_t* record = data + static_cast<size_t>(r) * length;
         for (int s = 0; s < file.f; ++s) {
-            file.v[static_cast<size_t>(s)][static_cast<size_t>(r)] =
-                get_mbf(bytes, at + 4 * static_cast<size_t>(s));
+            file.v[static_cast<size_t>(s)][static_cast<size_t>(r)] = from_mbf(record + 4 * s);
         }
     }
     file.n = h.n;
@@ -203,9 +204,12 @@ std::string format_records(const DataFile& file) {
     put_mbf(out, file.last_date());
     out += "\r\r";
     out.append(length - 8, ' ');
+    out.resize((static_cast<size_t>(file.n) + 1) * length);
+    char* at = out.data() + length;
     for (int r = 1; r <= file.n; ++r) {
-        for (int s = 0; s < file.f; ++s) {
-            put_mbf(out, file.v[static_cast<size_t>(s)][static_cast<size_t>(r)]);
+        for (int s = 0; s < file.f; ++s, at += 4) {
+            const Mbf b = to_mbf(file.v[static_cast<size_t>(s)][static_cast<size_t>(r)]);
+            std::memcpy(at, b.data(), b.size());
         }
     }
     return out;
