@@ -46,7 +46,7 @@ struct Ticker {
     double start;
 };
 
-struct Spec {
+struct Recipe {
     const char* name;
     const char* label;
     Kind kind;
@@ -176,7 +176,7 @@ double period_sigma(double daily, Period p) {
 
 // --- data files ---------------------------------------------------------------------
 
-std::vector<std::string> set_names_of(const Spec& s) {
+std::vector<std::string> set_names_of(const Recipe& s) {
     switch (s.kind) {
         case Kind::kCloses: {
             std::vector<std::string> names{"YYMMDD"};
@@ -193,7 +193,7 @@ std::vector<std::string> set_names_of(const Spec& s) {
     return {};
 }
 
-std::unique_ptr<DataFile> make_file(const Spec& s, Rng& rng) {
+std::unique_ptr<DataFile> make_file(const Recipe& s, Rng& rng) {
     auto file = std::make_unique<DataFile>();
     file->name = s.name;
     file->set_names = set_names_of(s);
@@ -240,11 +240,11 @@ std::unique_ptr<DataFile> make_file(const Spec& s, Rng& rng) {
     return file;
 }
 
-const std::vector<Spec>& specs() {
+const std::vector<Recipe>& recipes() {
     constexpr float kEnd = kDemoLastDate;
     using K = Kind;
     using P = Period;
-    static const std::vector<Spec> kSpecs = {
+    static const std::vector<Recipe> kRecipes = {
         // Stocks and indexes: DHLCV.
         {"IBM2",
          "INTL BUSINESS MACHINE",
@@ -412,7 +412,7 @@ const std::vector<Spec>& specs() {
         {"SPXM2", "S&P 500 MONTHLY", K::kDhlcv, P::kMonthly, 360, kEnd, 103.0, 0.01, 0.01, 9000000,
          0},
     };
-    return kSpecs;
+    return kRecipes;
 }
 
 }  // namespace
@@ -426,7 +426,7 @@ std::vector<std::string> write_demo_database(const fs::path& dir) {
 
     Rng rng(19920315);
     market::Catalogue cat;
-    for (const Spec& s : specs()) {
+    for (const Recipe& s : recipes()) {
         const auto file = make_file(s, rng);
         db.write_header(*file);
         db.write_records(*file);
