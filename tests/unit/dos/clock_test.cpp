@@ -6,21 +6,13 @@
 #include "platform/dos/clock.h"
 #include "platform/dos/files.h"
 #include "platform/error.h"
-#include "temp_tree.h"
+#include "test_support.h"
 
 namespace zq::platform {
 namespace {
 
-using zq::testing::TempTree;
-
-int error_code_of(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const Error& e) {
-        return e.code();
-    }
-    return 0;
-}
+using zq::testing::error_code_of;
+using zq::testing::TempDir;
 
 const DateTime kBase{1992, 6, 15, 13, 45, 30};
 
@@ -118,7 +110,7 @@ void expect_near_time_of_day(int got, int want) {
 }
 
 TEST(SuiteClock, OffsetIsSharedThroughTheFile) {
-    TempTree t;
+    TempDir t;
     SuiteClock clock = SuiteClock::in_program_dir(t.root());
     expect_near_time_of_day(second_of_day(clock.now()), host_second_of_day());
 
@@ -140,7 +132,7 @@ TEST(SuiteClock, OffsetIsSharedThroughTheFile) {
 }
 
 TEST(SuiteClock, RefusedTextsAndFailedWritesChangeNothing) {
-    TempTree t;
+    TempDir t;
     SuiteClock clock(t / "nodir/CLOCK.OFS");
     DateTime before = clock.now();
     EXPECT_EQ(error_code_of([&] { clock.set_date("01-01-1990"); }), err::kPathNotFound);
@@ -172,7 +164,7 @@ TEST(SuiteClock, ReadsTheOffsetFileAndIgnoresAGarbledOne) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.contents);
-        TempTree t;
+        TempDir t;
         t.file("CLOCK.OFS", c.contents);
         SuiteClock clock(t / "CLOCK.OFS");
         std::time_t want_t = std::time(nullptr) + static_cast<std::time_t>(c.offset_s);

@@ -7,23 +7,15 @@
 
 #include "platform/dos/files.h"
 #include "platform/error.h"
-#include "temp_tree.h"
+#include "test_support.h"
 
 namespace zq::platform {
 namespace {
 
 namespace fs = std::filesystem;
+using zq::testing::error_code_of;
 using zq::testing::slurp;
-using zq::testing::TempTree;
-
-int error_code_of(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const Error& e) {
-        return e.code();
-    }
-    return 0;
-}
+using zq::testing::TempDir;
 
 mode_t mode_of(const fs::path& p) {
     struct stat st {};
@@ -54,7 +46,7 @@ TEST(WriteFileAtomic, WritesAndReplacesKeepingTheMode) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        TempTree t;
+        TempDir t;
         fs::path p = t / "QUORDATA";
         if (c.old_mode >= 0) {
             t.file("QUORDATA", "old contents that are longer");
@@ -68,7 +60,7 @@ TEST(WriteFileAtomic, WritesAndReplacesKeepingTheMode) {
 }
 
 TEST(WriteFileAtomic, ReplacesTheFileALinkPointsTo) {
-    TempTree t;
+    TempDir t;
     t.file("real/COLORS", "old");
     fs::create_symlink(t / "real/COLORS", t / "COLORS");
     write_file_atomic(t / "COLORS", "new");
@@ -94,7 +86,7 @@ TEST(WriteFileAtomic, FailureKeepsTheOldFileAndLeavesNoTemporary) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.needs_non_root && ::geteuid() == 0) continue;  // root writes anyway
-        TempTree t;
+        TempDir t;
         t.file("db/BASENAME", "catalogue");
         t.file("db/Sub/IBM.HDR", "header");
         t.file("ro/BASENAME", "catalogue");
@@ -111,7 +103,7 @@ TEST(WriteFileAtomic, FailureKeepsTheOldFileAndLeavesNoTemporary) {
 
 // A write that stops part way (here at a file size limit, as on a full disk).
 TEST(WriteFileAtomic, WriteStoppingPartWayKeepsTheOldFile) {
-    TempTree t;
+    TempDir t;
     t.file("DATA.NDX", "old records");
     rlimit old_limit{};
     ::getrlimit(RLIMIT_FSIZE, &old_limit);
@@ -128,7 +120,7 @@ TEST(WriteFileAtomic, WriteStoppingPartWayKeepsTheOldFile) {
 }
 
 TEST(ReadFile, MapsHostErrorsToDosCodes) {
-    TempTree t;
+    TempDir t;
     t.file("db/BASENAME", "abc");
     EXPECT_EQ(read_file(t / "db/BASENAME"), "abc");
     struct Case {
@@ -167,7 +159,7 @@ TEST(Lines, SplitOnCrLfOrLf) {
         SCOPED_TRACE(c.bytes);
         EXPECT_EQ(split_lines(c.bytes), c.lines);
     }
-    TempTree t;
+    TempDir t;
     std::vector<std::string> lines{" 0 ", "", "STOCKS/OPTIONS"};
     write_file_atomic(t / "colors", join_crlf(lines));
     EXPECT_EQ(slurp(t / "colors"), " 0 \r\n\r\nSTOCKS/OPTIONS\r\n");
@@ -175,7 +167,7 @@ TEST(Lines, SplitOnCrLfOrLf) {
 }
 
 TEST(RemoveAndRename, NeverLoseAnotherFile) {
-    TempTree t;
+    TempDir t;
     t.file("db/A.HDR", "a");
     t.file("db/B.HDR", "b");
     EXPECT_EQ(error_code_of([&] { rename_file(t / "db/A.HDR", t / "db/B.HDR"); }),

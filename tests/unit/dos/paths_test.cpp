@@ -6,22 +6,14 @@
 
 #include "platform/dos/dos.h"
 #include "platform/error.h"
-#include "temp_tree.h"
+#include "test_support.h"
 
 namespace zq::platform {
 namespace {
 
 using namespace std::string_literals;
 namespace fs = std::filesystem;
-
-int error_code_of(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const Error& e) {
-        return e.code();
-    }
-    return 0;
-}
+using zq::testing::error_code_of;
 
 // C: and D: over a small tree; the program starts in C:\Data.
 class DosTree : public ::testing::Test {
@@ -37,7 +29,7 @@ class DosTree : public ::testing::Test {
         t.file("d/Deep/ON_D");
     }
     Dos make() { return Dos({{'C', t / "c"}, {'D', t / "d"}, {'M', t / "missing"}}, t / "c/Data"); }
-    zq::testing::TempTree t;
+    zq::testing::TempDir t;
 };
 
 TEST_F(DosTree, StartsOnTheDriveHoldingTheStartDirectory) {
@@ -189,7 +181,7 @@ TEST_F(DosTree, FindFirstSeesNormalFilesOnly) {
 }
 
 TEST(FindEntryNocase, RefusesNamesThatLeaveTheDirectory) {
-    zq::testing::TempTree t;
+    zq::testing::TempDir t;
     t.file("dir/File");
     t.file("top");
     EXPECT_EQ(find_entry_nocase(t / "dir", "FILE"), t / "dir/File");
@@ -201,7 +193,7 @@ TEST(FindEntryNocase, RefusesNamesThatLeaveTheDirectory) {
 }
 
 TEST(DriveMap, DrivesFileOverridesTheDefaultsLineByLine) {
-    zq::testing::TempTree t;
+    zq::testing::TempDir t;
     const char* home = std::getenv("HOME");
     std::string old_home = home ? home : "";
     ::setenv("HOME", (t / "home").c_str(), 1);
@@ -236,7 +228,7 @@ TEST(DriveMap, DrivesFileOverridesTheDefaultsLineByLine) {
 }
 
 TEST(DriveMap, StartDriveIsTheLongestRootHoldingTheStartDirectory) {
-    zq::testing::TempTree t;
+    zq::testing::TempDir t;
     t.dir("c/Data/Sub");
     t.dir("other");
     fs::create_directory_symlink(t / "c", t / "link");
@@ -265,7 +257,7 @@ TEST(DriveMap, StartDriveIsTheLongestRootHoldingTheStartDirectory) {
 }
 
 TEST(DriveMap, StartReadsTheDrivesFileOfTheProgramDirectory) {
-    zq::testing::TempTree t;
+    zq::testing::TempDir t;
     t.dir("data");
     t.file("prog/drives", "X: " + (t / "data").string() + "\nP: " + (t / "prog").string() + "\n");
     Dos dos = Dos::from_start_dir(t / "prog");

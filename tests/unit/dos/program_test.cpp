@@ -7,23 +7,15 @@
 #include "platform/dos/files.h"
 #include "platform/error.h"
 #include "platform/exec_hooks.h"
-#include "temp_tree.h"
+#include "test_support.h"
 
 namespace zq::platform {
 namespace {
 
 namespace fs = std::filesystem;
+using zq::testing::error_code_of;
 using zq::testing::slurp;
-using zq::testing::TempTree;
-
-int error_code_of(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const Error& e) {
-        return e.code();
-    }
-    return 0;
-}
+using zq::testing::TempDir;
 
 class ProgramDir : public ::testing::Test {
   protected:
@@ -41,7 +33,7 @@ class ProgramDir : public ::testing::Test {
         return p;
     }
     Dos make() { return Dos({{'C', t.root()}}, t / "prog"); }
-    TempTree t;
+    TempDir t;
 };
 
 TEST_F(ProgramDir, FindsProgramsByAnySpellingWithOrWithoutExe) {
