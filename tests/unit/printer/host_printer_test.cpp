@@ -6,29 +6,20 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/error.h"
+#include "test_support.h"
 
 namespace zq::platform {
 namespace {
 
 namespace fs = std::filesystem;
 using Kind = PrinterDestination::Kind;
-
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void spill(const fs::path& p, std::string_view bytes) {
-    std::ofstream(p, std::ios::binary) << bytes;
-}
+using zq::testing::error_code_of;
+using zq::testing::put_file;
+using zq::testing::slurp;
 
 // Every byte value once: control codes and bit-image bytes must pass unchanged.
 std::string all_bytes() {
@@ -44,26 +35,10 @@ PrinterDestination command_dest(std::string c) {
     return {.kind = Kind::kCommand, .command = std::move(c)};
 }
 
-int error_code(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const Error& e) {
-        return e.code();
-    }
-    return 0;
-}
-
 class HostPrinterTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("zq-printer-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-    fs::path dir_;
+    zq::testing::TempDir tmp_{"zq-printer"};
+    const fs::path dir_ = tmp_.root();
 };
 
 TEST(PrinterSetting, ReadsTheLpt1Line) {
@@ -90,14 +65,14 @@ TEST_F(HostPrinterTest, SettingFileIsFoundInAnyCaseAndMissingMeansNoCard) {
     EXPECT_EQ(read_printer_setting(dir_).kind, Kind::kNone);
     EXPECT_EQ(HostPrinter(dir_).state(), PrinterState::kNoCard);
 
-    spill(dir_ / "printer", "LPT1: out.prn\r\n");
+    put_file(dir_ / "printer", "LPT1: out.prn\r\n");
     EXPECT_EQ(read_printer_setting(dir_), path_dest(dir_ / "out.prn"));
     EXPECT_EQ(HostPrinter(dir_).state(), PrinterState::kReady);
 }
 
 TEST_F(HostPrinterTest, StateOfEachKindOfDestination) {
-    spill(dir_ / "existing.prn", "old");
-    spill(dir_ / "plainfile", "x");
+    put_file(dir_ / "existing.prn", "old");
+    put_file(dir_ / "plainfile", "x");
     fs::create_directory(dir_ / "adir");
     ASSERT_EQ(::mkfifo((dir_ / "fifo").c_str(), 0600), 0);
     struct Case {
@@ -128,7 +103,7 @@ TEST_F(HostPrinterTest, StateOfEachKindOfDestination) {
 
 TEST_F(HostPrinterTest, FileDestinationAppendsBytesUnchanged) {
     const fs::path out = dir_ / "out.prn";
-    spill(out, "old");
+    put_file(out, "old");
     HostPrinter printer(path_dest(out));
     for (int listing = 0; listing < 2; ++listing) {
         printer.open();
@@ -144,7 +119,7 @@ TEST_F(HostPrinterTest, OrdinaryFileUnderDevIsAppendedToLikeAnyFile) {
     const fs::path shm = "/dev/shm";
     if (!fs::is_directory(shm)) GTEST_SKIP() << "no /dev/shm here";
     const fs::path out = shm / ("zq-printer-" + std::to_string(::getpid()));
-    spill(out, "old");
+    put_file(out, "old");
     HostPrinter printer(path_dest(out));
     printer.open();
     printer.write("new");
@@ -181,13 +156,13 @@ TEST_F(HostPrinterTest, FailedJobsRaiseInsteadOfPassingForPrinted) {
     HostPrinter failing(command_dest("cat > /dev/null; exit 3"));
     failing.open();
     failing.write("text\r\n");
-    EXPECT_EQ(error_code([&] { failing.close(); }), err::kDeviceFault);
+    EXPECT_EQ(error_code_of([&] { failing.close(); }), err::kDeviceFault);
     EXPECT_FALSE(failing.is_open());
 
     // A command that ends without reading must not end the program (no SIGPIPE death).
     HostPrinter deaf(command_dest("exit 0"));
     deaf.open();
-    EXPECT_EQ(error_code([&] {
+    EXPECT_EQ(error_code_of([&] {
                   for (int i = 0; i < 64; ++i) deaf.write(std::string(65536, 'x'));
               }),
               err::kDeviceFault);
@@ -204,7 +179,8 @@ TEST_F(HostPrinterTest, PrinterThatTakesNoDataTimesOut) {
     HostPrinter printer(path_dest(fifo), 50);
     ASSERT_EQ(printer.state(), PrinterState::kReady);
     printer.open();
-    EXPECT_EQ(error_code([&] { printer.write(std::string(1 << 20, 'x')); }), err::kDeviceTimeout);
+    EXPECT_EQ(error_code_of([&] { printer.write(std::string(1 << 20, 'x')); }),
+              err::kDeviceTimeout);
     printer.close_quietly();
     ::close(reader);
 }
@@ -221,9 +197,9 @@ TEST_F(HostPrinterTest, PrinterNotReadyIsRefusedBeforeAnyByte) {
     };
     for (const Case& c : cases) {
         HostPrinter printer(c.dest);
-        EXPECT_EQ(error_code([&] { printer.open(); }), c.code);
+        EXPECT_EQ(error_code_of([&] { printer.open(); }), c.code);
         EXPECT_FALSE(printer.is_open());
-        EXPECT_EQ(error_code([&] { printer.write("x"); }), err::kBadFileNumber);
+        EXPECT_EQ(error_code_of([&] { printer.write("x"); }), err::kBadFileNumber);
     }
     EXPECT_FALSE(fs::exists(dir_ / "nodir"));
 }
