@@ -4,63 +4,27 @@
 #include <sys/resource.h>
 
 #include <csignal>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <limits>
-#include <map>
-#include <sstream>
 
 #include "platform/error.h"
 #include "shared/market/mbf.h"
+#include "test_support.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace zq::market;
+using zq::testing::error_code_of;
+using zq::testing::put_file;
+using zq::testing::slurp;
+using zq::testing::snapshot;
 
 const fs::path kFixtures = fs::path(ZQ_SOURCE_DIR) / "tests/fixtures/market/db";
 
-std::string bytes_of(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void put_bytes(const fs::path& p, std::string_view bytes) {
-    std::ofstream out(p, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-// Every file of a directory with its bytes: what a test compares to see that nothing changed.
-std::map<std::string, std::string> snapshot(const fs::path& dir) {
-    std::map<std::string, std::string> files;
-    for (const auto& e : fs::directory_iterator(dir)) {
-        files[e.path().filename().string()] = bytes_of(e.path());
-    }
-    return files;
-}
-
-int code_of(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const zq::Error& e) {
-        return e.code();
-    }
-    return 0;
-}
-
 class DatabaseTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        std::string tmpl = (fs::temp_directory_path() / "zq-market-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-        root_ = tmpl;
-    }
-    void TearDown() override { fs::remove_all(root_); }
-
     // A directory holding a copy of the hand-made database.
     fs::path fixture_copy(const std::string& name = "db") {
         fs::path dir = root_ / name;
@@ -76,7 +40,8 @@ class DatabaseTest : public ::testing::Test {
         return dir;
     }
 
-    fs::path root_;
+    zq::testing::TempDir tmp_{"zq-market"};
+    const fs::path root_ = tmp_.root();
 };
 
 struct Expected {
@@ -156,7 +121,7 @@ TEST_F(DatabaseTest, NewEmptyFileIsOneRecordOfFourFBytes) {
         file.name = "T" + std::to_string(f);
         file.f = f;
         db.write_records(file);
-        const std::string bytes = bytes_of(db.dir() / (file.name + ".NDX"));
+        const std::string bytes = slurp(db.dir() / (file.name + ".NDX"));
         std::string expected("\0\0\0\0\0\0\r\r", 8);
         expected.append(static_cast<size_t>(4 * f - 8), ' ');
         EXPECT_EQ(bytes, expected) << "F = " << f;
@@ -169,7 +134,7 @@ TEST_F(DatabaseTest, NewEmptyFileIsOneRecordOfFourFBytes) {
     one.v[0][1] = 920315;
     one.v[1][1] = 80;
     db.write_records(one);
-    EXPECT_EQ(bytes_of(db.dir() / "ONE.NDX"),
+    EXPECT_EQ(slurp(db.dir() / "ONE.NDX"),
               std::string("\x01\x00\xB0\xAF\x60\x94\r\r\xB0\xAF\x60\x94\x00\x00\x20\x87", 16));
 }
 
@@ -219,7 +184,7 @@ TEST_F(DatabaseTest, MalformedFilesAreRefusedWithoutChangingAnything) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const fs::path dir = fixture_copy(std::string("bad") + std::to_string(&c - cases));
-        put_bytes(dir / c.file, c.bytes);
+        put_file(dir / c.file, c.bytes);
         const auto before = snapshot(dir);
         const Database db(dir);
         DataFile file;
@@ -234,7 +199,7 @@ TEST_F(DatabaseTest, MalformedFilesAreRefusedWithoutChangingAnything) {
             [&] { db.read_records(file); },
             [&] { db.read_record_header("IBM2", 5); },
         };
-        EXPECT_EQ(code_of(ops[c.op]), c.code);
+        EXPECT_EQ(error_code_of(ops[c.op]), c.code);
         EXPECT_EQ(snapshot(dir), before);
         // The caller's data file is left as it was.
         EXPECT_EQ(file.f, 5);
@@ -246,7 +211,7 @@ TEST_F(DatabaseTest, MalformedFilesAreRefusedWithoutChangingAnything) {
 
 TEST_F(DatabaseTest, TooManyRecordsIsItsOwnErrorType) {
     const fs::path dir = fixture_copy();
-    put_bytes(dir / "IBM2.NDX", record_one(1601, 5));
+    put_file(dir / "IBM2.NDX", record_one(1601, 5));
     const Database db(dir);
     DataFile file;
     db.read_header("IBM2", file);
@@ -285,7 +250,7 @@ TEST_F(DatabaseTest, RefusedWritesLeaveTheOldFiles) {
         SCOPED_TRACE(c.what);
         DataFile file = good;
         c.spoil(file);
-        EXPECT_EQ(code_of([&] { c.header ? db.write_header(file) : db.write_records(file); }),
+        EXPECT_EQ(error_code_of([&] { c.header ? db.write_header(file) : db.write_records(file); }),
                   c.code);
         EXPECT_EQ(snapshot(dir), before);
     }
@@ -295,7 +260,7 @@ TEST_F(DatabaseTest, FailedWriteLeavesTheOldRecordFileWhole) {
     const fs::path dir = fixture_copy();
     const Database db(dir);
     DataFile file = db.load("GC15992");
-    const std::string old_bytes = bytes_of(dir / "GC15992.NDX");
+    const std::string old_bytes = slurp(dir / "GC15992.NDX");
     file.n = kMaxRecords;
     for (int r = 1; r <= file.n; ++r) file.v[0][static_cast<size_t>(r)] = 920101;
 
@@ -306,12 +271,12 @@ TEST_F(DatabaseTest, FailedWriteLeavesTheOldRecordFileWhole) {
     rlimit small = saved;
     small.rlim_cur = 4096;
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    const int code = code_of([&] { db.write_records(file); });
+    const int code = error_code_of([&] { db.write_records(file); });
     ::setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, old_handler);
 
     EXPECT_NE(code, 0);
-    EXPECT_EQ(bytes_of(dir / "GC15992.NDX"), old_bytes);
+    EXPECT_EQ(slurp(dir / "GC15992.NDX"), old_bytes);
     EXPECT_EQ(snapshot(dir).size(), snapshot(kFixtures).size()) << "a temporary file was left";
     EXPECT_EQ(db.load("GC15992").n, 3);
 }
@@ -358,9 +323,9 @@ TEST_F(DatabaseTest, RemoveAndRenameTakeBothFiles) {
 
     // Never onto another data file; nothing moves.
     const auto before = snapshot(dir);
-    EXPECT_EQ(code_of([&] { db.rename_file("IBM3", "XYZ2"); }), zq::err::kFileAlreadyExists);
-    EXPECT_EQ(code_of([&] { db.rename_file("IBM3", "../X"); }), zq::err::kBadFileName);
-    EXPECT_EQ(code_of([&] { db.rename_file("NOSUCH", "X2"); }), zq::err::kFileNotFound);
+    EXPECT_EQ(error_code_of([&] { db.rename_file("IBM3", "XYZ2"); }), zq::err::kFileAlreadyExists);
+    EXPECT_EQ(error_code_of([&] { db.rename_file("IBM3", "../X"); }), zq::err::kBadFileName);
+    EXPECT_EQ(error_code_of([&] { db.rename_file("NOSUCH", "X2"); }), zq::err::kFileNotFound);
     EXPECT_EQ(snapshot(dir), before);
 
     // A change of case only.
@@ -377,21 +342,21 @@ TEST_F(DatabaseTest, RemoveAndRenameTakeBothFiles) {
     fs::remove(dir / "ONE2.NDX");
     db.remove_file("ONE2");
     EXPECT_FALSE(fs::exists(dir / "ONE2.HDR"));
-    EXPECT_EQ(code_of([&] { db.remove_file("ONE2"); }), zq::err::kFileNotFound);
-    EXPECT_EQ(code_of([&] { db.remove_file("*"); }), zq::err::kBadFileName);
+    EXPECT_EQ(error_code_of([&] { db.remove_file("ONE2"); }), zq::err::kFileNotFound);
+    EXPECT_EQ(error_code_of([&] { db.remove_file("*"); }), zq::err::kBadFileName);
 }
 
 TEST_F(DatabaseTest, HostErrorsAndPathsOutsideTheDatabase) {
     const Database gone(root_ / "missing");
-    EXPECT_EQ(code_of([&] { gone.read_catalogue(); }), zq::err::kPathNotFound);
+    EXPECT_EQ(error_code_of([&] { gone.read_catalogue(); }), zq::err::kPathNotFound);
     const Database db(fixture_copy());
-    EXPECT_EQ(code_of([&] { db.load("NOSUCH"); }), zq::err::kFileNotFound);
+    EXPECT_EQ(error_code_of([&] { db.load("NOSUCH"); }), zq::err::kFileNotFound);
     DataFile file;
     file.name = "NOSUCH";
     file.f = 5;
-    EXPECT_EQ(code_of([&] { db.read_records(file); }), zq::err::kFileNotFound);
+    EXPECT_EQ(error_code_of([&] { db.read_records(file); }), zq::err::kFileNotFound);
     for (const char* bad : {"", ".", "..", "../BASENAME", "A/B", "A\\B"}) {
-        EXPECT_EQ(code_of([&] { db.path_of(bad); }), zq::err::kBadFileName) << bad;
+        EXPECT_EQ(error_code_of([&] { db.path_of(bad); }), zq::err::kBadFileName) << bad;
     }
     EXPECT_EQ(db.path_of("basename"), db.dir() / "BASENAME");
 }

@@ -1,43 +1,25 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <set>
-#include <sstream>
 
 #include "demogen.h"
 #include "platform/error.h"
 #include "shared/market/database.h"
 #include "shared/market/dates.h"
+#include "test_support.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace zq::market;
+using zq::testing::snapshot;
 
 class DemoDatabaseTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        std::string tmpl = (fs::temp_directory_path() / "zq-demo-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-        root_ = tmpl;
-    }
-    void TearDown() override { fs::remove_all(root_); }
-
-    static std::map<std::string, std::string> snapshot(const fs::path& dir) {
-        std::map<std::string, std::string> files;
-        for (const auto& e : fs::directory_iterator(dir)) {
-            std::ifstream in(e.path(), std::ios::binary);
-            std::ostringstream s;
-            s << in.rdbuf();
-            files[e.path().filename().string()] = s.str();
-        }
-        return files;
-    }
-
-    fs::path root_;
+    zq::testing::TempDir tmp_{"zq-demo"};
+    const fs::path root_ = tmp_.root();
 };
 
 TEST_F(DemoDatabaseTest, HoldsEveryKindOfFileWithSoundPrices) {

@@ -8,12 +8,14 @@
 #include <random>
 
 #include "platform/error.h"
+#include "test_support.h"
 
 namespace {
 
 using zq::market::from_mbf;
 using zq::market::Mbf;
 using zq::market::to_mbf;
+using zq::testing::error_code_of;
 
 struct Vector {
     float value;
@@ -98,20 +100,12 @@ TEST(MbfIntegers, LittleEndianSignedAndBoundsChecked) {
     EXPECT_EQ(zq::market::get_i16(out, 2), -1);
     EXPECT_EQ(zq::market::get_i16(out, 4), -32768);
 
-    const auto code_of = [](auto&& f) {
-        try {
-            f();
-        } catch (const zq::Error& e) {
-            return e.code();
-        }
-        return 0;
-    };
     std::string sink;
-    EXPECT_EQ(code_of([&] { zq::market::put_i16(sink, 32768); }), zq::err::kOverflow);
+    EXPECT_EQ(error_code_of([&] { zq::market::put_i16(sink, 32768); }), zq::err::kOverflow);
     EXPECT_TRUE(sink.empty());
-    EXPECT_EQ(code_of([&] { zq::market::get_i16(out, 5); }), zq::err::kInputPastEnd);
-    EXPECT_EQ(code_of([&] { zq::market::get_mbf(out, 3); }), zq::err::kInputPastEnd);
-    EXPECT_EQ(code_of([&] { zq::market::get_mbf(out, 99); }), zq::err::kInputPastEnd);
+    EXPECT_EQ(error_code_of([&] { zq::market::get_i16(out, 5); }), zq::err::kInputPastEnd);
+    EXPECT_EQ(error_code_of([&] { zq::market::get_mbf(out, 3); }), zq::err::kInputPastEnd);
+    EXPECT_EQ(error_code_of([&] { zq::market::get_mbf(out, 99); }), zq::err::kInputPastEnd);
 }
 
 }  // namespace

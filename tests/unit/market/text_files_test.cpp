@@ -3,10 +3,12 @@
 #include "platform/error.h"
 #include "shared/market/data_file.h"
 #include "shared/market/formats.h"
+#include "test_support.h"
 
 namespace {
 
 using namespace zq::market;
+using zq::testing::error_code_of;
 
 std::string crlf(std::initializer_list<const char*> lines) {
     std::string out;
@@ -151,36 +153,28 @@ TEST(Header, WrittenInFileOrderWithCountInDisplayForm) {
 }
 
 TEST(TextFiles, WritersRefuseWhatTheFormatCannotHold) {
-    const auto code_of = [](auto&& f) {
-        try {
-            f();
-        } catch (const zq::Error& e) {
-            return e.code();
-        }
-        return 0;
-    };
     Catalogue cat;
     cat.names = {"IBM2"};
     cat.labels = {"TWO\r\nLINES"};
-    EXPECT_EQ(code_of([&] { format_catalogue(cat); }), zq::err::kIllegalFunctionCall);
+    EXPECT_EQ(error_code_of([&] { format_catalogue(cat); }), zq::err::kIllegalFunctionCall);
     cat.labels = {"OK"};
     cat.portfolio_labels[17] = "A\nB";
-    EXPECT_EQ(code_of([&] { format_catalogue(cat); }), zq::err::kIllegalFunctionCall);
+    EXPECT_EQ(error_code_of([&] { format_catalogue(cat); }), zq::err::kIllegalFunctionCall);
     cat.portfolio_labels[17] = "";
     cat.names = {"..\\X"};
-    EXPECT_EQ(code_of([&] { format_catalogue(cat); }), zq::err::kBadFileName);
+    EXPECT_EQ(error_code_of([&] { format_catalogue(cat); }), zq::err::kBadFileName);
     cat.names.assign(256, "A");
-    EXPECT_EQ(code_of([&] { format_catalogue(cat); }), zq::err::kSubscriptOutOfRange);
+    EXPECT_EQ(error_code_of([&] { format_catalogue(cat); }), zq::err::kSubscriptOutOfRange);
 
     DataFile file;
     file.name = "IBM2";
     file.f = 2;
     file.set_names = {"YYMMDD", "A\rB"};
-    EXPECT_EQ(code_of([&] { format_header(file); }), zq::err::kIllegalFunctionCall);
+    EXPECT_EQ(error_code_of([&] { format_header(file); }), zq::err::kIllegalFunctionCall);
     file.set_names = {"YYMMDD"};
-    EXPECT_EQ(code_of([&] { format_header(file); }), zq::err::kSubscriptOutOfRange);
+    EXPECT_EQ(error_code_of([&] { format_header(file); }), zq::err::kSubscriptOutOfRange);
     file.f = 11;
-    EXPECT_EQ(code_of([&] { format_header(file); }), zq::err::kSubscriptOutOfRange);
+    EXPECT_EQ(error_code_of([&] { format_header(file); }), zq::err::kSubscriptOutOfRange);
 }
 
 }  // namespace
