@@ -6,14 +6,13 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 
 #include "platform/dos/dos.h"
 #include "shared/select/selector.h"
+#include "test_support.h"
 #include "ui_fixture.h"
 
 namespace zq::testing {
@@ -21,33 +20,6 @@ namespace zq::testing {
 namespace fs = std::filesystem;
 
 inline const std::string kTwoFileCatalogue = " 2 \r\nIBM2\r\nGM2\r\n";
-
-class TempTree {
-  public:
-    TempTree() {
-        std::string pattern = (fs::temp_directory_path() / "zq_select_XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp");
-        root_ = pattern;
-    }
-    ~TempTree() {
-        std::error_code ec;
-        fs::remove_all(root_, ec);
-    }
-    TempTree(const TempTree&) = delete;
-    TempTree& operator=(const TempTree&) = delete;
-
-    const fs::path& root() const { return root_; }
-    fs::path dir(const std::string& rel) const {
-        fs::create_directories(root_ / rel);
-        return root_ / rel;
-    }
-    void write(const std::string& rel, const std::string& bytes) const {
-        std::ofstream(root_ / rel, std::ios::binary) << bytes;
-    }
-
-  private:
-    fs::path root_;
-};
 
 // One run of the selection screens over a fresh drive tree.
 struct SelectRig : UiRig {
@@ -57,7 +29,7 @@ struct SelectRig : UiRig {
         tree.dir("c/DATA/SUB");
         tree.dir("c/EMPTY");
         tree.dir("a");
-        tree.write("c/DATA/BASENAME", kTwoFileCatalogue);
+        tree.file("c/DATA/BASENAME", kTwoFileCatalogue);
         ui.style().program_title = "QUOR+ Access Program";
         dos = std::make_unique<platform::Dos>(
             platform::Dos::DriveMap{{'A', tree.root() / "a"}, {'C', tree.root() / "c"}},
@@ -65,7 +37,7 @@ struct SelectRig : UiRig {
         sel = std::make_unique<select::Selector>(ui, *dos, texts);
     }
 
-    TempTree tree;
+    TempDir tree{"zq_select"};
     std::unique_ptr<platform::Dos> dos;
     std::unique_ptr<select::Selector> sel;
 };

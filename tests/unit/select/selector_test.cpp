@@ -193,12 +193,12 @@ TEST(FindDatabase, FindsTheCatalogueInTheChosenDirectory) {
 
 TEST(Recognise, FirstMarkerFoundWins) {
     SelectRig rig;
-    rig.tree.write("c/EMPTY/MASTER", "x");
+    rig.tree.file("c/EMPTY/MASTER", "x");
     const std::string_view markers[] = {"BASENAME", "MASTER"};
     rig.sel->slot(zq::select::kDatabase) = {"DATABASE", "C:", "EMPTY"};
     rig.sel->make_current(zq::select::kDatabase);
     EXPECT_EQ(rig.sel->recognise(markers), 2);
-    rig.tree.write("c/EMPTY/BASENAME", zq::testing::kTwoFileCatalogue);
+    rig.tree.file("c/EMPTY/BASENAME", zq::testing::kTwoFileCatalogue);
     EXPECT_EQ(rig.sel->recognise(markers), 1);
     rig.sel->slot(zq::select::kDatabase).path = "DATA\\SUB";
     EXPECT_EQ(rig.sel->recognise(markers), 0);
