@@ -3,27 +3,26 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-#include <fstream>
+#include <filesystem>
+#include <string>
+
+#include "test_support.h"
 
 namespace zq::platform {
 namespace {
 
-class ScreenSettings : public testing::Test {
+class ScreenSettings : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("zq_screen_" + std::to_string(::getpid()) + "_" +
-                testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(dir_);
         for (const char* v : {"ZQ_BLINK", "ZQ_SOUND", "ZQ_MONO"}) unsetenv(v);
     }
     void TearDown() override {
         for (const char* v : {"ZQ_BLINK", "ZQ_SOUND", "ZQ_MONO"}) unsetenv(v);
-        std::filesystem::remove_all(dir_);
     }
-    void write(const std::string& text) { std::ofstream(dir_ / "SCREEN") << text; }
+    void write(const std::string& text) { zq::testing::put_file(dir_ / "SCREEN", text); }
 
-    std::filesystem::path dir_;
+    zq::testing::TempDir tmp_{"zq_screen"};
+    const std::filesystem::path dir_ = tmp_.root();
 };
 
 TEST_F(ScreenSettings, FileLinesChooseTheOptions) {
@@ -52,7 +51,7 @@ TEST_F(ScreenSettings, FileLinesChooseTheOptions) {
 }
 
 TEST_F(ScreenSettings, FileNameIsCaseInsensitive) {
-    std::ofstream(dir_ / "Screen") << "sound=off\n";
+    zq::testing::put_file(dir_ / "Screen", "sound=off\n");
     EXPECT_FALSE(read_screen_settings(dir_).sound);
 }
 
