@@ -17,6 +17,7 @@
 #include "export/formats.h"
 #include "platform/dos/files.h"
 #include "tempwks.h"
+#include "test_support.h"
 
 namespace fs = std::filesystem;
 
@@ -120,15 +121,11 @@ void expect_same_table(const Table& seen, const zq::market::DataFile& file, cons
 class ExportInterop : public testing::Test {
   protected:
     void SetUp() override {
-        std::string tmpl = (fs::temp_directory_path() / "zqinterop-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-        dir_ = tmpl;
         file_ = sample();
         zq::platform::write_file_atomic(
             dir_ / "S_P.WKS", zq::exporter::wks_bytes(file_, "S_P", zq::tools::make_tempwks()));
         zq::platform::write_file_atomic(dir_ / "S&P.DIF", zq::exporter::dif_text(file_));
     }
-    void TearDown() override { fs::remove_all(dir_); }
 
     Table ssconvert(const std::string& program, const std::string& input) {
         fs::path csv = dir_ / (input + ".csv");
@@ -139,7 +136,8 @@ class ExportInterop : public testing::Test {
         return ok ? parse_csv(zq::platform::read_file(csv)) : Table{};
     }
 
-    fs::path dir_;
+    zq::testing::TempDir tmp_{"zqinterop"};
+    const fs::path dir_ = tmp_.root();
     zq::market::DataFile file_;
 };
 
