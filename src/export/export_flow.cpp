@@ -33,6 +33,15 @@ void Exporter::unable(std::string_view text) {
     ui_.key_tone();
 }
 
+void Exporter::no_database() {
+    ui_.program_title_box();
+    ui_.beep();
+    ui_.inverse();
+    ui_.centre("NO DATABASE ON THIS DISKETTE.", 10);
+    ui_.status("Press <SPACEBAR> to Continue");
+    ui_.key_tone();
+}
+
 void Exporter::export_file(Format format) {
     if (!choose_source()) return;
     if (format == Format::kCompuTrac) {
@@ -50,12 +59,7 @@ std::optional<foreign::Kind> Exporter::source_kind() {
         ui_.working();
         const int kind = selector_.recognise(kMarkers);
         if (kind != 0) return static_cast<foreign::Kind>(kind);
-        ui_.program_title_box();
-        ui_.beep();
-        ui_.inverse();
-        ui_.centre("NO DATABASE ON THIS DISKETTE.", 10);
-        ui_.status("Press <SPACEBAR> to Continue");
-        ui_.key_tone();
+        no_database();
     }
 }
 
@@ -218,12 +222,7 @@ std::optional<std::filesystem::path> Exporter::computrac_target() {
             return std::nullopt;
         if (selector_.has_file(foreign::kCompuTracMarker))
             return dos_.resolve(selector_.dos_path(foreign::kCompuTracMarker)).parent_path();
-        ui_.program_title_box();
-        ui_.beep();
-        ui_.inverse();
-        ui_.centre("NO DATABASE ON THIS DISKETTE.", 10);
-        ui_.status("Press <SPACEBAR> to Continue");
-        ui_.key_tone();
+        no_database();
     }
 }
 
@@ -237,7 +236,11 @@ void Exporter::export_computrac() {
         foreign::Master master = db.read_catalogue();
         std::vector<std::string> names;
         for (const auto& e : master.entries) names.push_back(e.name);
-        select::show_contents(ui_, selector_.contents(names, "COMPUTRAC"), 0);
+        select::show_contents(
+            ui_,
+            selector_.contents(names,
+                               std::string(foreign::exporter_kind_name(foreign::Kind::kCompuTrac))),
+            0);
 
         const int position = master.find(file.name);
         if (position != 0) {

@@ -10,6 +10,7 @@ namespace zq::exporter {
 namespace {
 
 constexpr int kWhite = 7;
+constexpr int kIntroRow = 5;
 constexpr int kMenuRow = 14;
 
 constexpr std::string_view kIntro[] = {
@@ -72,8 +73,9 @@ Exporter::Exporter(ui::Ui& ui, platform::Dos& dos, ExportState state, ProgramSta
 void Exporter::draw_menu() {
     ui_.set_user_colors(state_.colors.foreground, state_.colors.background);
     ui_.title_box(ui_.style().program_title);
-    int row = 5;
-    for (std::string_view line : kIntro) ui_.centre(line, row++);
+    // The introduction is a paragraph printed line after line from the left margin.
+    int row = kIntroRow;
+    for (std::string_view line : kIntro) ui_.write(line, row++, 1);
     ui_.highlight();
     ui_.write("OUTPUT FILE FORMAT", 12, 10);
     ui_.highlight();

@@ -84,6 +84,8 @@ class Exporter {
     bool ready_to_write();
     std::optional<std::filesystem::path> computrac_target();
     void unable(std::string_view text);
+    // Neither marker file in the directory chosen; a key, then the drive question again.
+    void no_database();
     bool are_you_sure();
 
     ui::Ui& ui_;

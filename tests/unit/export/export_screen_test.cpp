@@ -17,6 +17,18 @@ std::string source_keys(char format, const std::string& db, int file) {
 TEST_F(ExportTest, MenuShowsFormatsAndRefusesOtherKeys) {
     EXPECT_FALSE(run(""));
     EXPECT_EQ(row(2), std::string(26, ' ') + "\xBA   QUOR EXport Program    \xBA");
+    // The introduction is a left-aligned paragraph, not a stack of centred lines.
+    const struct {
+        int row;
+        const char* text;
+    } intro[] = {
+        {5, "This program exports ZQ Data Files to a variety of formats for import to other"},
+        {6, "programs including word processors, spreadsheets, and analysis programs."},
+        {7, ""},
+        {8, "Any ZQ-QUOR file (Market Data, Funds, Stocks, Options, or Commodities) with a"},
+        {9, "maximum of 1600 periods, may be exported into one of the following formats:"},
+    };
+    for (const auto& line : intro) EXPECT_EQ(row(line.row), line.text) << "row " << line.row;
     EXPECT_EQ(text(12, 10, 18), "OUTPUT FILE FORMAT");
     EXPECT_EQ(text(12, 45, 4), "USES");
     EXPECT_EQ(attr(12, 10), ui.attr_of(15, 1));
