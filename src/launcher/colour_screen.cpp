@@ -51,7 +51,9 @@ settings::Colors colour_screen(ui::Ui& ui, settings::Colors c) {
         const ui::KeyResult key = ui.key_echo();
         ui.show_cursor(false);
         if (key.is(13) || key.is(27)) {
+            // Shown while the caller writes the colour file.
             ui.working();
+            ui.console().present();
             return c;
         }
         if (!key.is('A') && !key.is('B')) {

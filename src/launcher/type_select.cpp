@@ -30,6 +30,8 @@ std::optional<int> select_data_type(ui::Ui& ui, const std::vector<int>& installe
     ui.working();
     ui.color(31);
     ui.write("*", 7 + 2 * pick, 25);
+    // The mark stays up while the settings file is written, not only in text memory.
+    ui.console().present();
     return installed[static_cast<size_t>(pick - 1)];
 }
 

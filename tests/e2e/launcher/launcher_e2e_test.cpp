@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <span>
 #include <string>
 
 #include "harness.h"
@@ -68,22 +69,8 @@ struct CellCase {
     int fg;
 };
 
-TEST_F(LauncherE2e, MenuTextsAtTheirPlacesInTheInstalledColours) {
-    Harness& h = launch();
-    // Foreground 7 on background 1 from COLORS; highlighted 15.
-    const CellCase cases[] = {
-        {2, 27, " The KESTRILON QUOR Program ", 15},
-        {4, 32, "A", 15},
-        {4, 33, "ccess ", 7},
-        {7, 34, "STOCKS/OPTIONS", 15},
-        {9, 17, "■ [A]", 15},
-        {9, 22, "CCESS - MANAGE DATA", 7},
-        {17, 17, "■ [E]X", 15},
-        {22, 17, "Change:", 7},
-        {25, 12, " Press Indicated Key  or  <Esc> to QUIT  or  <?> for Help ", 15},
-        {1, 1, "┌", 7},
-        {3, 1, "╞", 7},
-    };
+// Each text stands at its row and column in its foreground colour, on background 1.
+void expect_cells(const Harness& h, std::span<const CellCase> cases) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.utf8);
         std::string shown;
@@ -100,6 +87,25 @@ TEST_F(LauncherE2e, MenuTextsAtTheirPlacesInTheInstalledColours) {
         }
         EXPECT_EQ(shown, c.utf8);
     }
+}
+
+TEST_F(LauncherE2e, MenuTextsAtTheirPlacesInTheInstalledColours) {
+    Harness& h = launch();
+    // Foreground 7 on background 1 from COLORS; highlighted 15.
+    const CellCase cases[] = {
+        {2, 27, " The KESTRILON QUOR Program ", 15},
+        {4, 32, "A", 15},
+        {4, 33, "ccess ", 7},
+        {7, 34, "STOCKS/OPTIONS", 15},
+        {9, 17, "■ [A]", 15},
+        {9, 22, "CCESS - MANAGE DATA", 7},
+        {17, 17, "■ [E]X", 15},
+        {22, 17, "Change:", 7},
+        {25, 12, " Press Indicated Key  or  <Esc> to QUIT  or  <?> for Help ", 15},
+        {1, 1, "┌", 7},
+        {3, 1, "╞", 7},
+    };
+    expect_cells(h, cases);
 }
 
 TEST_F(LauncherE2e, ClockRunsOnTheMenu) {
@@ -171,6 +177,28 @@ TEST_F(LauncherE2e, StartsTheChosenProgram) {
     ASSERT_TRUE(status.has_value());
     EXPECT_EQ(status->code, 7);
     EXPECT_TRUE(h.screen().contains("THE ZQ QUOR ACCESS PROGRAM"));
+}
+
+TEST_F(LauncherE2e, TypeChosenFromTwoVariantsIsWrittenBeforeItsProgramStarts) {
+    // Each variant keeps the settings file it found and ends with its own status.
+    install_program("zqplot2", "cp QUORDATA SEEN2; exit 2");
+    install_program("zqplot5", "cp QUORDATA SEEN5; exit 5");
+    Harness& h = launch();
+    h.type("p");
+    ASSERT_TRUE(h.wait_for_text("Select One:"));
+    const CellCase cases[] = {
+        {2, 30, "TYPE OF DATA/ANALYSIS", 15}, {9, 30, "<1> STOCKS/OPTIONS", 7},
+        {11, 30, "<2> POINT & FIGURE", 7},    {21, 27, "Select One: ", 7},
+        {25, 30, "Press <Esc> to Cancel", 7},
+    };
+    expect_cells(h, cases);
+    h.type("2");
+    const auto status = h.wait_exit();
+    ASSERT_TRUE(status.has_value());
+    EXPECT_EQ(status->code, 5);
+    EXPECT_EQ(file_bytes(dir_ / "SEEN5"), " 5 \r\nPOINT & FIGURE\r\n");
+    EXPECT_FALSE(fs::exists(dir_ / "SEEN2"));
+    EXPECT_TRUE(h.screen().contains("THE ZQ QUOR PLOT PROGRAM"));
 }
 
 TEST_F(LauncherE2e, MissingProgramIsReportedThenTheMenu) {

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -38,6 +39,22 @@ inline void write_startup_files(const fs::path& dir) {
     for (int i = 1; i <= 30; ++i) help += "help line " + std::to_string(i) + "\r\n";
     put_file(dir / "QUOR2-1.DOC", help);
 }
+
+// Keeps every screen the launcher presents, with what `watch` returned at that moment.
+class RecordingDisplay : public platform::Display {
+  public:
+    struct Frame {
+        platform::TextMemory mem;
+        std::string watched;
+    };
+    void present(const platform::TextMemory& mem) override {
+        frames.push_back({mem, watch ? watch() : std::string()});
+    }
+    void bell() override {}
+
+    std::function<std::string()> watch;
+    std::vector<Frame> frames;
+};
 
 class LauncherFixture : public ::testing::Test {
   protected:
@@ -96,7 +113,8 @@ class LauncherFixture : public ::testing::Test {
 
     fs::path dir_;
     platform::ScriptedKeys keys_;
-    platform::Console con_{keys_, nullptr};
+    RecordingDisplay display_;
+    platform::Console con_{keys_, &display_};
     platform::FixedClock clock_{platform::DateTime{1992, 3, 15, 9, 30, 0}};
     ui::Ui ui_{con_, clock_, launcher_style()};
     std::optional<platform::Dos> dos_;

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "launcher/type_select.h"
 #include "shared/number.h"
 #include "shared/settings/settings.h"
@@ -104,6 +106,48 @@ TEST_F(Tasks, TypeSelectionListsTheInstalledTypesAndMarksTheChoice) {
         const int tones = con_.tones();
         EXPECT_EQ(select_data_type(ui_, {1, 2, 5}), std::nullopt) << refused;
         EXPECT_EQ(con_.tones() - tones, 2) << "the wait's tone and the refusal's";
+    }
+}
+
+struct WrittenCase {
+    const char* what;
+    std::vector<const char*> files;
+    std::string keys;
+    const char* file;  // the file the step rewrites
+    int star_row;      // row of the chosen type's "*", 0 for none
+    uint8_t working;   // blinking foreground on the background of the moment
+};
+
+TEST_F(Tasks, WorkingIsOnTheTerminalWhileAFileIsRewritten) {
+    const WrittenCase cases[] = {
+        {"a data type chosen", {"zqplot2", "zqplot5"}, "P2", "QUORDATA", 11, 0x97},
+        {"the colour screen left", {"zqplot2"}, "CA4\r\r", "COLORS", 0, 0xC7},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        write_startup_files(dir_);
+        install(c.files);
+        const std::string before = file_bytes(dir_ / c.file);
+        display_.frames.clear();
+        display_.watch = [&] { return file_bytes(dir_ / c.file); };
+        start();
+        run(c.keys);
+        display_.watch = nullptr;
+        ASSERT_NE(file_bytes(dir_ / c.file), before);
+        // Text memory alone is not enough: the user sees only what was presented.
+        const auto& frames = display_.frames;
+        const auto shown = std::find_if(frames.begin(), frames.end(), [&](const auto& f) {
+            return f.mem.text(25, 37, 7) == "working" && f.watched == before;
+        });
+        if (shown == frames.end()) {
+            ADD_FAILURE() << "\"working\" never reached the terminal before the write";
+            continue;
+        }
+        EXPECT_EQ(shown->mem.at(25, 37).attr, c.working);
+        if (c.star_row != 0) {
+            EXPECT_EQ(shown->mem.text(c.star_row, 25, 1), "*");
+            EXPECT_EQ(shown->mem.at(c.star_row, 25).attr, 0x9F);
+        }
     }
 }
 
