@@ -43,8 +43,14 @@ std::string help_line(std::string_view line) {
 }  // namespace
 
 void Ui::erase_left() {
-    // Cursor one column left, a blank there, and the cursor stays on it.
+    // Cursor one column left, a blank there, and the cursor stays on it; from column 1
+    // the step goes back to the end of the row above, where typing wrapped.
     auto& m = mem();
+    if (m.cursor_col <= 1) {
+        if (m.cursor_row <= 1) return;
+        m.cursor_row -= 1;
+        m.cursor_col = platform::kCols + 1;
+    }
     m.cursor_col -= 1;
     m.set(m.cursor_row, m.cursor_col, platform::Cell{' ', print_attr()});
 }
@@ -55,15 +61,8 @@ LineResult Ui::line_entry() {
     bool was_visible = m.cursor_visible;
     show_cursor(true);
     std::string text;
-    // One typed character back, across a wrapped row end if need be.
     auto step_back = [&] {
-        if (m.cursor_col > 1) {
-            erase_left();
-        } else {
-            m.cursor_row -= 1;
-            m.cursor_col = platform::kCols + 1;
-            erase_left();
-        }
+        erase_left();
         text.pop_back();
     };
     for (;;) {
@@ -155,6 +154,8 @@ bool Ui::pause_check() {
     for (;;) {
         KeyResult k = key_tone();
         if (k.is(keych::kEsc) || k.is(keych::kBackspace)) {
+            // Backspace stops as Esc does, and callers that look at the key see Esc.
+            finish_key(platform::PcKey::ch(keych::kEsc), false);
             status("");
             return true;
         }

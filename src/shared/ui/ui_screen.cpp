@@ -53,7 +53,18 @@ uint8_t Ui::attr_of(int c, int p) {
 }
 
 void Ui::write(std::string_view text, int row, int col) {
-    mem().put(row, col, text, print_attr());
+    // Text memory is one run of cells, row after row: a text that passes column 80 goes
+    // on at column 1 of the next row, and whatever falls outside the screen is lost.
+    const uint8_t attr = print_attr();
+    long at = static_cast<long>(row - 1) * platform::kCols + (col - 1);
+    for (char ch : text) {
+        if (at >= 0 && at < platform::kRows * platform::kCols) {
+            mem().set(static_cast<int>(at / platform::kCols) + 1,
+                      static_cast<int>(at % platform::kCols) + 1,
+                      platform::Cell{static_cast<uint8_t>(ch), attr});
+        }
+        ++at;
+    }
     reset_color();
 }
 

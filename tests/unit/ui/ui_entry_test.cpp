@@ -172,6 +172,17 @@ TEST_F(PathEditor, BackspaceOnOneCharReturnsToTheStart) {
     EXPECT_EQ(shown(), "");
 }
 
+TEST_F(PathEditor, BackspaceAcrossTheRowEnd) {
+    // From column 70 the eleventh key reaches column 80 and the twelfth wraps.
+    keys.text("abcdefghijkl\b\b\b\r");
+    LineResult r = ui.path_entry(kRow, 70);
+    EXPECT_EQ(r.text, "abcdefghi");
+    EXPECT_EQ(text(kRow, 70, 11), "abcdefghi  ");
+    EXPECT_EQ(row(kRow + 1), "");
+    EXPECT_EQ(mem().cursor_row, kRow);
+    EXPECT_EQ(mem().cursor_col, 79);
+}
+
 TEST_F(PathEditor, ValueOfANumericAnswer) {
     keys.text("12\r");
     EXPECT_EQ(ui.path_entry(kRow, kCol).value, 12);
@@ -186,12 +197,13 @@ TEST_F(PauseCheck, SpaceGoesOnEscStops) {
         bool stop;
         std::string status;
         int tones;
+        char last_key;  // what the toolkit recorded as the answer
     };
     const std::vector<Case> cases = {
-        {"space", " ", false, "Press ANY Key to STOP", 1},
-        {"esc", "\x1b", true, "", 1},
-        {"backspace", "\b", true, "", 1},
-        {"other keys wait again", "ab ", false, "Press ANY Key to STOP", 3},
+        {"space", " ", false, "Press ANY Key to STOP", 1, ' '},
+        {"esc", "\x1b", true, "", 1, kEsc},
+        {"backspace stops as Esc", "\b", true, "", 1, kEsc},
+        {"other keys wait again", "ab ", false, "Press ANY Key to STOP", 3, ' '},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -202,6 +214,7 @@ TEST_F(PauseCheck, SpaceGoesOnEscStops) {
         EXPECT_EQ(rig.row(25), c.status.empty() ? "" : std::string(29, ' ') + c.status);
         EXPECT_EQ(rig.console.tones(), c.tones);
         EXPECT_TRUE(rig.keys.empty());
+        EXPECT_TRUE(rig.ui.last_key().is(c.last_key));
         if (!c.stop) {
             EXPECT_EQ(rig.mem().cursor_row, 17);
             EXPECT_EQ(rig.mem().cursor_col, 1);

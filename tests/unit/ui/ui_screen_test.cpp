@@ -47,10 +47,40 @@ TEST_F(Drawing, WriteDoesNotMoveTheCursorAndEmptyWritesNothing) {
     ui.color(15);
     ui.write("", 3, 3);
     EXPECT_EQ(ch(3, 3), ' ');
-    ui.write("abc", 3, 78);  // the part past column 80 is dropped
+    ui.write("abc", 3, 78);  // fills the row up to column 80
     EXPECT_EQ(text(3, 78, 3), "abc");
     EXPECT_EQ(mem().cursor_row, 9);
     EXPECT_EQ(mem().cursor_col, 9);
+}
+
+TEST_F(Drawing, WritePastColumn80GoesOnInTheNextRow) {
+    struct Case {
+        const char* name;
+        int row, col;
+        std::string text;
+        int end_row;       // last row to look at, from `row`
+        std::string want;  // columns `col`..80 of `row`, then whole rows up to `end_row`
+    };
+    const std::vector<Case> cases = {
+        {"wraps to column 1", 3, 78, "abcde", 4, "abc" + std::string("de") + std::string(78, '.')},
+        {"runs over a whole row", 7, 80, std::string(82, 'x'), 9,
+         std::string(81, 'x') + "x" + std::string(79, '.')},
+        {"stops at the end of the screen", 25, 79, "xyz", 25, "xy"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::UiRig rig;
+        for (int r = 1; r <= 25; ++r) rig.ui.write(std::string(80, '.'), r, 1);
+        rig.ui.set_user_colors(2, 1);
+        rig.ui.color(14);
+        rig.ui.write(c.text, c.row, c.col);
+        std::string got = rig.text(c.row, c.col, 80 - c.col + 1);
+        for (int r = c.row + 1; r <= c.end_row; ++r) got += rig.text(r, 1, 80);
+        EXPECT_EQ(got, c.want);
+        EXPECT_EQ(rig.attr(c.end_row, 1) == 0x1E, c.end_row > c.row);  // the run keeps C/P
+        EXPECT_EQ(rig.ch(1, 1), '.');  // nothing comes round to the top
+        EXPECT_EQ(rig.ui.print_color(), 2);
+    }
 }
 
 TEST_F(Drawing, AttributesOfTheHelpersAndTheFallBack) {
