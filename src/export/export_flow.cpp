@@ -236,11 +236,8 @@ void Exporter::export_computrac() {
         foreign::Master master = db.read_catalogue();
         std::vector<std::string> names;
         for (const auto& e : master.entries) names.push_back(e.name);
-        select::show_contents(
-            ui_,
-            selector_.contents(names,
-                               std::string(foreign::exporter_kind_name(foreign::Kind::kCompuTrac))),
-            0);
+        const std::string kind_name(foreign::exporter_kind_name(foreign::Kind::kCompuTrac));
+        select::show_contents(ui_, selector_.contents(names, kind_name), 0);
 
         const int position = master.find(file.name);
         if (position != 0) {
