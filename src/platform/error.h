@@ -33,7 +33,7 @@ constexpr int kPathNotFound = 76;
 }  // namespace err
 
 class Error : public std::runtime_error {
-public:
+  public:
     explicit Error(int code, std::string detail = {},
                    std::source_location where = std::source_location::current());
 
@@ -42,7 +42,7 @@ public:
     int line() const { return line_; }
     const std::string& detail() const { return detail_; }
 
-private:
+  private:
     int code_;
     int line_;
     std::string detail_;

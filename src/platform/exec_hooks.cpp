@@ -11,7 +11,9 @@ std::vector<std::function<void()>>& hooks() {
 }
 }  // namespace
 
-void add_exec_hook(std::function<void()> hook) { hooks().push_back(std::move(hook)); }
+void add_exec_hook(std::function<void()> hook) {
+    hooks().push_back(std::move(hook));
+}
 
 void run_exec_hooks() {
     for (auto& h : hooks()) h();

@@ -42,9 +42,13 @@ std::string text(float v) {
     return s;
 }
 
-long round(double v) { return static_cast<long>(std::floor(v + 0.5)); }
+long round(double v) {
+    return static_cast<long>(std::floor(v + 0.5));
+}
 
-long int_floor(double v) { return static_cast<long>(std::floor(v)); }
+long int_floor(double v) {
+    return static_cast<long>(std::floor(v));
+}
 
 double val(std::string_view s) {
     size_t i = 0;

@@ -12,7 +12,9 @@ namespace zq::num {
 // 12 -> " 12", -2 -> "-2", 0.5 -> " .5", 12345678 -> " 1.234568E+07".
 std::string str(float v);
 // The number as an item of a printed line or a text file line: str + one blank (" 12 ").
-inline std::string item(float v) { return str(v) + " "; }
+inline std::string item(float v) {
+    return str(v) + " ";
+}
 // str without the sign blank, for concatenation: 12 -> "12", -2 -> "-2".
 std::string text(float v);
 

@@ -11,7 +11,7 @@
 namespace zq::platform {
 
 class Display {
-public:
+  public:
     virtual ~Display() = default;
     // Shows the text memory; a terminal sends only the cells that changed.
     virtual void present(const TextMemory& mem) = 0;
@@ -19,7 +19,7 @@ public:
 };
 
 class Console {
-public:
+  public:
     Console(KeySource& keys, Display* display) : keys_(keys), display_(display) {}
 
     TextMemory& mem() { return mem_; }
@@ -41,7 +41,7 @@ public:
     int tones() const { return tones_; }
     int beeps() const { return beeps_; }
 
-private:
+  private:
     KeySource& keys_;
     Display* display_;
     TextMemory mem_;
@@ -56,7 +56,7 @@ private:
 // script runs out while a program waits, ScriptEnded is thrown so the test can end the
 // screen under test.
 class ScriptedKeys : public KeySource {
-public:
+  public:
     struct ScriptEnded {};
 
     ScriptedKeys& key(PcKey k);
@@ -69,7 +69,7 @@ public:
     std::optional<PcKey> read(int timeout_ms) override;
     bool empty() const { return script_.empty(); }
 
-private:
+  private:
     struct Step {
         std::optional<PcKey> key;  // empty: an idle step
         bool ahead = false;

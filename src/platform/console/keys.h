@@ -48,7 +48,7 @@ struct PcKey {
 
 // Where keys come from: the terminal, or a script in tests.
 class KeySource {
-public:
+  public:
     virtual ~KeySource() = default;
     // Waits up to timeout_ms (-1: for ever, 0: just look) for the next key.
     virtual std::optional<PcKey> read(int timeout_ms) = 0;

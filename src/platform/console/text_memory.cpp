@@ -3,8 +3,12 @@
 namespace zq::platform {
 
 namespace {
-bool inside(int row, int col) { return row >= 1 && row <= kRows && col >= 1 && col <= kCols; }
-size_t index(int row, int col) { return static_cast<size_t>((row - 1) * kCols + (col - 1)); }
+bool inside(int row, int col) {
+    return row >= 1 && row <= kRows && col >= 1 && col <= kCols;
+}
+size_t index(int row, int col) {
+    return static_cast<size_t>((row - 1) * kCols + (col - 1));
+}
 }  // namespace
 
 Cell TextMemory::at(int row, int col) const {

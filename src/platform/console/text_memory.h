@@ -24,7 +24,7 @@ constexpr uint8_t make_attr(int fg, int bg, bool blink = false) {
 }
 
 class TextMemory {
-public:
+  public:
     TextMemory() { clear(0x07); }
 
     // Rows and columns count from 1, as the screens do. Out-of-range cells are ignored
@@ -50,7 +50,7 @@ public:
     int cursor_col = 1;
     bool cursor_visible = false;
 
-private:
+  private:
     std::array<Cell, kRows * kCols> cells_{};
 };
 
