@@ -140,7 +140,7 @@ std::optional<PcKey> KeyDecoder::next() {
 }
 
 void KeyDecoder::expire() {
-    discarding_ = false;
+    discarding_ = Discard::none;
     if (buf_.empty()) return;
     if (buf_.size() == 1 && static_cast<unsigned char>(buf_[0]) == kEscByte) {
         emit(PcKey::ch(keych::kEsc));
@@ -184,23 +184,31 @@ void KeyDecoder::decode() {
     while (!buf_.empty()) {
         const auto b = static_cast<unsigned char>(buf_[0]);
         size_t used = 0;
-        if (discarding_ && b >= 0x20 && b <= 0x7E) {
-            // The rest of an overlong sequence, up to its final byte.
-            if (b >= 0x40) discarding_ = false;
-            used = 1;
-        } else if (b == kEscByte) {
-            discarding_ = false;
-            used = decode_escape();
-        } else if (b < 0x80) {
-            discarding_ = false;
-            emit_byte(b);
+        // The rest of an overlong sequence, up to its final byte. CSI runs on through
+        // parameter and intermediate bytes, SS3 only through digits; a byte that fits
+        // neither breaks the sequence and is decoded afresh below.
+        const bool in_tail = (discarding_ == Discard::csi && b >= 0x20 && b <= 0x3F) ||
+                             (discarding_ == Discard::ss3 && is_digit(b));
+        const bool is_final = discarding_ != Discard::none && b >= 0x40 && b <= 0x7E;
+        if (in_tail || is_final) {
+            if (is_final) discarding_ = Discard::none;
             used = 1;
         } else {
-            used = decode_utf8();
+            discarding_ = Discard::none;
+            if (b == kEscByte) {
+                used = decode_escape();
+            } else if (b < 0x80) {
+                emit_byte(b);
+                used = 1;
+            } else {
+                used = decode_utf8();
+            }
         }
         if (used == 0) {
             if (buf_.size() > kMaxSequence) {
-                discarding_ = buf_[0] == static_cast<char>(kEscByte);
+                // Only an escape sequence waits this long (a UTF-8 character is at most
+                // four bytes); its second byte says which kind it is.
+                discarding_ = buf_[1] == 'O' ? Discard::ss3 : Discard::csi;
                 buf_.clear();
             }
             return;
@@ -221,10 +229,12 @@ size_t KeyDecoder::decode_escape() {
 }
 
 size_t KeyDecoder::decode_csi() {
-    // The Linux console sends F1-F5 as ESC [ [ A .. E.
+    // The Linux console sends F1-F5 as ESC [ [ A .. E. Its last byte is any printable
+    // one; anything else (an Esc above all) breaks it and is decoded afresh.
     if (buf_.size() >= 3 && buf_[2] == '[') {
         if (buf_.size() < 4) return 0;
-        const char c = buf_[3];
+        const auto c = static_cast<unsigned char>(buf_[3]);
+        if (c < 0x20 || c > 0x7E) return 3;
         if (c >= 'A' && c <= 'E') emit(PcKey::ext(static_cast<uint8_t>(scan::kF1 + (c - 'A'))));
         return 4;
     }

@@ -42,8 +42,12 @@ class KeyDecoder {
 
     std::string buf_;
     std::deque<PcKey> keys_;
-    bool after_cr_ = false;    // a LF right after a CR is the same Enter
-    bool discarding_ = false;  // dropping the tail of an overlong sequence
+    // Dropping the tail of an overlong sequence: which kind says which bytes belong to
+    // it, so the byte that ends it is judged as if the sequence had come in one read.
+    enum class Discard { none, csi, ss3 };
+
+    bool after_cr_ = false;  // a LF right after a CR is the same Enter
+    Discard discarding_ = Discard::none;
 };
 
 // Convenience for tests and tools: every key in `bytes`, with the time-out already

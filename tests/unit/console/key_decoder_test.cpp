@@ -86,6 +86,16 @@ const std::vector<Case>& cases() {
         {"Esc Esc then an arrow", "\x1b\x1b[A", {C(27), E(72)}},
         {"keys around a sequence", "x\x1b[Ay", {C('x'), E(72), C('y')}},
         {"overlong sequence means nothing", "\x1b[" + std::string(40, '1') + "Az", {C('z')}},
+        {"Linux console key broken by Esc", "\x1b[[\x1b[A", {E(72)}},
+        {"Linux console key broken by a control byte", "\x1b[[\r", {C(13)}},
+        // Past the length limit the tail is dropped as it arrives; the byte that breaks
+        // it must still count as in a single read.
+        {"overlong sequence broken by a high byte",
+         "\x1b[" + std::string(31, '1') + "\x80x",
+         {C('x')}},
+        {"overlong SS3 sequence broken by a non-digit",
+         "\x1bO" + std::string(31, '1') + ":x",
+         {C(':'), C('x')}},
     };
     return table;
 }
