@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "shared/number.h"
+#include "shared/select/watched_entry.h"
 
 namespace zq::select {
 
@@ -93,10 +94,16 @@ std::optional<int> pick_one(ui::Ui& ui, const Contents& contents, const PickOneT
     show_contents(ui, contents, offset);
     for (;;) {
         const bool more = m > offset + kPageSize;
-        ui.status(texts.status + (more ? texts.more : std::string{}));
-        if (!texts.typing_status.empty()) ui.status(texts.typing_status);
+        const std::string status = texts.status + (more ? texts.more : std::string{});
+        ui.status(status);
         ask_at(ui, texts.row, texts.col, texts.prompt);
-        const ui::LineResult answer = ui.line_entry();
+        // Where the status changes while the number is typed, it says what Enter does
+        // now: show more files while nothing is typed, take the number once one is.
+        const ui::LineResult answer = texts.typing_status.empty()
+                                          ? ui.line_entry()
+                                          : watched_line_entry(ui, [&](bool typing) {
+                                                ui.status(typing ? texts.typing_status : status);
+                                            });
         if (answer.text.empty()) {
             if (!more) return std::nullopt;
             offset += kPageSize;

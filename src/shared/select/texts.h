@@ -10,7 +10,8 @@ namespace zq::select {
 struct PickOneTexts {
     std::string status = "Select One File and/or Press <ENTER>";
     std::string more = " to Display More";
-    // Shown on the status line while the number is typed; empty: the status stays.
+    // Shown on the status line from the first typed key until the text is erased again;
+    // empty: the status stays.
     std::string typing_status;
     int row = 23;
     int col = 21;

@@ -134,6 +134,57 @@ TEST(PickOne, AsksWhereEachProgramAsks) {
     }
 }
 
+TEST(PickOne, StatusSaysThenPressOnlyWhileANumberIsTyped) {
+    const std::string select = "Select One File and/or Press <" + kEnterGlyph + "> to Display More";
+    const std::string then = "Then Press <" + kEnterGlyph + ">";
+    const std::string prompt = "Enter Number of File: ";
+    struct Case {
+        const char* name;
+        std::vector<zq::platform::PcKey> keys;
+        std::string status;
+        std::string typed;
+    };
+    using zq::platform::PcKey;
+    const Case cases[] = {
+        {"nothing typed", {}, select, ""},
+        {"first digit", {PcKey::ch('5')}, then, "5"},
+        {"more digits", {PcKey::ch('5'), PcKey::ch('7')}, then, "57"},
+        {"erased again", {PcKey::ch('5'), PcKey::ch('\b')}, select, ""},
+        {"one of two erased", {PcKey::ch('5'), PcKey::ch('7'), PcKey::ch('\b')}, then, "5"},
+        {"esc erases the line", {PcKey::ch('5'), PcKey::ch('7'), PcKey::ch(27)}, select, ""},
+        {"backspace with nothing typed", {PcKey::ch('\b')}, select, ""},
+        {"extended key types nothing", {PcKey::ext(81)}, select, ""},
+        {"letters as typed", {PcKey::ch('e')}, then, "e"},
+    };
+    for (const auto& c : cases) {
+        UiRig rig;
+        for (const auto& k : c.keys) rig.keys.key(k);
+        EXPECT_FALSE(rig.run([&] {
+            zq::select::pick_one(rig.ui, catalogue_of(57), zq::select::exporter_texts().pick_one);
+        })) << c.name;
+        EXPECT_EQ(rig.row(25).substr(rig.row(25).find_first_not_of(' ')), c.status) << c.name;
+        EXPECT_EQ(rig.text(21, 21, 25), (prompt + c.typed).append(3 - c.typed.size(), ' '))
+            << c.name;
+        // The status line does not take the cursor away from the entry.
+        EXPECT_EQ(rig.mem().cursor_row, 21) << c.name;
+        EXPECT_EQ(rig.mem().cursor_col, 43 + static_cast<int>(c.typed.size())) << c.name;
+        EXPECT_TRUE(rig.mem().cursor_visible) << c.name;
+        EXPECT_EQ(rig.console.tones(), 1) << c.name;
+    }
+}
+
+TEST(PickOne, ErasedNumberLetsEnterShowTheNextPage) {
+    UiRig rig;
+    rig.keys.text("5\b\r").text("60\r");
+    std::optional<int> got;
+    ASSERT_TRUE(rig.run([&] {
+        got = zq::select::pick_one(rig.ui, catalogue_of(70), zq::select::exporter_texts().pick_one);
+    }));
+    EXPECT_EQ(got, 60);
+    EXPECT_EQ(rig.text(5, 12, 7), "57> F57");
+    EXPECT_EQ(rig.console.beeps(), 0);
+}
+
 TEST(PickSeveral, ChoicesEndsAndAllFiles) {
     struct Case {
         const char* name;
