@@ -191,6 +191,30 @@ TEST(FindDatabase, FindsTheCatalogueInTheChosenDirectory) {
     EXPECT_EQ(rig.sel->dos_path("IBM2.HDR"), "C:\\data\\IBM2.HDR");  // as typed
 }
 
+TEST(CheckFiles, AnEmptyCatalogueSaysSoAndWaitsForAKey) {
+    struct Case {
+        int m;
+        bool goes_on;
+    };
+    for (const Case c : {Case{0, false}, Case{1, true}}) {
+        SelectRig rig;
+        rig.ui.write("menu", 10, 1);
+        if (!c.goes_on) rig.keys.text("x");
+        bool got = !c.goes_on;
+        ASSERT_TRUE(rig.run([&] { got = rig.sel->check_files(c.m); })) << c.m;
+        EXPECT_EQ(got, c.goes_on) << c.m;
+        EXPECT_EQ(rig.console.beeps(), c.goes_on ? 0 : 1) << c.m;
+        if (c.goes_on) {
+            EXPECT_EQ(rig.row(10), "menu");  // nothing drawn
+            continue;
+        }
+        const std::string text = "NO FILES ON THIS DATABASE!";
+        EXPECT_EQ(rig.row(10), std::string(static_cast<size_t>(centred_col(text) - 1), ' ') + text);
+        EXPECT_EQ(rig.attr(10, centred_col(text)), 0x70);
+        EXPECT_NE(rig.row(25).find("Press <SPACEBAR> to Continue"), std::string::npos);
+    }
+}
+
 TEST(Recognise, FirstMarkerFoundWins) {
     SelectRig rig;
     rig.tree.file("c/EMPTY/MASTER", "x");
