@@ -3,7 +3,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
+#include <memory>
 #include <optional>
 #include <system_error>
 #include <vector>
@@ -33,25 +35,44 @@ bool present(const fs::path& p) {
     raise(code_for_errno(e, dir_missing), path.string());
 }
 
-// Reads up to `length` bytes at `offset` and closes the file again. A record file can be
-// read in part this way: only the header, or the last record, or no more than N records
-// of a file that is (wrongly) much longer.
+// Data files are created upper case, so the exact name is tried first and normally
+// found; only a missing one costs the directory search of Database::path_of.
+fs::path exact_path(const Database& db, std::string_view file_name) {
+    return db.dir() / file_name;
+}
+
+std::string read_text(const Database& db, std::string_view file_name) {
+    try {
+        return platform::read_file(exact_path(db, file_name));
+    } catch (const Error& e) {
+        if (e.code() != err::kFileNotFound) throw;
+    }
+    return platform::read_file(db.path_of(file_name));
+}
+
+// Reads parts of a record file and closes it again. A record file can be read in part
+// this way: only the header, or the last record, or no more than N records of a file
+// that is (wrongly) much longer.
 class RecordFile {
   public:
-    explicit RecordFile(const fs::path& path) : path_(path) {
-        fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd_ < 0) raise_host(errno, path);
+    RecordFile(const Database& db, std::string_view file_name) : path_(exact_path(db, file_name)) {
+        fd_ = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd_ < 0 && errno == ENOENT) {
+            path_ = db.path_of(file_name);
+            fd_ = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+        }
+        if (fd_ < 0) raise_host(errno, path_);
     }
     ~RecordFile() { ::close(fd_); }
     RecordFile(const RecordFile&) = delete;
     RecordFile& operator=(const RecordFile&) = delete;
 
-    std::string read(size_t offset, size_t length) const {
-        std::string out(length, '\0');
+    // Up to `length` bytes at `offset` into `out`; fewer only at the end of the file.
+    size_t read(char* out, size_t offset, size_t length) const {
         size_t done = 0;
         while (done < length) {
             const ssize_t got =
-                ::pread(fd_, out.data() + done, length - done, static_cast<off_t>(offset + done));
+                ::pread(fd_, out + done, length - done, static_cast<off_t>(offset + done));
             if (got < 0) {
                 if (errno == EINTR) continue;
                 raise_host(errno, path_);
@@ -59,7 +80,11 @@ class RecordFile {
             if (got == 0) break;
             done += static_cast<size_t>(got);
         }
-        out.resize(done);
+        return done;
+    }
+    std::string read(size_t offset, size_t length) const {
+        std::string out(length, '\0');
+        out.resize(read(out.data(), offset, length));
         return out;
     }
 
@@ -67,6 +92,12 @@ class RecordFile {
     fs::path path_;
     int fd_ = -1;
 };
+
+// NAME + extension of a data file, after checking NAME (64).
+std::string data_name(std::string_view name, std::string_view ext) {
+    if (!valid_name(name)) raise(err::kBadFileName, "not a data file name");
+    return upper_name(name) + std::string(ext);
+}
 
 }  // namespace
 
@@ -80,8 +111,7 @@ fs::path Database::path_of(std::string_view file_name) const {
 }
 
 fs::path Database::data_path(std::string_view name, std::string_view ext) const {
-    if (!valid_name(name)) raise(err::kBadFileName, "not a data file name");
-    return path_of(upper_name(name) + std::string(ext));
+    return path_of(data_name(name, ext));
 }
 
 bool Database::exists() const {
@@ -91,7 +121,7 @@ bool Database::exists() const {
 }
 
 Catalogue Database::read_catalogue() const {
-    return parse_catalogue(platform::read_file(path_of(kCatalogueName)));
+    return parse_catalogue(read_text(*this, kCatalogueName));
 }
 
 void Database::write_catalogue(const Catalogue& cat) const {
@@ -100,11 +130,11 @@ void Database::write_catalogue(const Catalogue& cat) const {
 }
 
 void Database::read_header(std::string_view name, DataFile& file) const {
-    parse_header(platform::read_file(data_path(name, kHeaderExt)), name, file);
+    parse_header(read_text(*this, data_name(name, kHeaderExt)), name, file);
 }
 
 int Database::read_header_count(std::string_view name) const {
-    return parse_header_count(platform::read_file(data_path(name, kHeaderExt)));
+    return parse_header_count(read_text(*this, data_name(name, kHeaderExt)));
 }
 
 void Database::write_header(const DataFile& file) const {
@@ -113,23 +143,30 @@ void Database::write_header(const DataFile& file) const {
 }
 
 void Database::read_records(DataFile& file) const {
-    const fs::path path = data_path(file.name, kRecordExt);
+    RecordFile in(*this, data_name(file.name, kRecordExt));
+    if (file.f < kMinSets || file.f > kMaxSets) {
+        raise(err::kSubscriptOutOfRange, "data sets out of range");
+    }
     const size_t length = record_length(file.f);
-    RecordFile in(path);
     // Record 1 first: its N says how much more to read, and refuses N > 1600 up front.
-    const RecordFileHeader h = parse_record_header(in.read(0, length), file.f);
-    parse_records(in.read(0, (static_cast<size_t>(h.n) + 1) * length), file);
+    std::array<char, 4 * kMaxSets> first;
+    const size_t got = in.read(first.data(), 0, length);
+    const RecordFileHeader h = parse_record_header(std::string_view(first.data(), got), file.f);
+    // Then the whole file at once, into a buffer nothing else touches first.
+    const size_t size = (static_cast<size_t>(h.n) + 1) * length;
+    const std::unique_ptr<char[]> bytes(new char[size]);
+    parse_records(std::string_view(bytes.get(), in.read(bytes.get(), 0, size)), file);
 }
 
 RecordFileHeader Database::read_record_header(std::string_view name, int f) const {
-    const fs::path path = data_path(name, kRecordExt);
+    const std::string file_name = data_name(name, kRecordExt);
     if (f < kMinSets || f > kMaxSets) raise(err::kSubscriptOutOfRange, "data sets out of range");
-    RecordFile in(path);
+    RecordFile in(*this, file_name);
     return parse_record_header(in.read(0, record_length(f)), f);
 }
 
 void Database::read_last_record(DataFile& file) const {
-    const fs::path path = data_path(file.name, kRecordExt);
+    const std::string file_name = data_name(file.name, kRecordExt);
     if (file.f < kMinSets || file.f > kMaxSets) {
         raise(err::kSubscriptOutOfRange, "data sets out of range");
     }
@@ -137,7 +174,7 @@ void Database::read_last_record(DataFile& file) const {
     if (file.n > kMaxRecords) throw TooManyRecords(file.n);
     if (file.n == 0) return;
     const size_t length = record_length(file.f);
-    RecordFile in(path);
+    RecordFile in(*this, file_name);
     const std::string record = in.read(static_cast<size_t>(file.n) * length, length);
     if (record.size() < length) raise(err::kInputPastEnd, "record file ends early");
     for (int s = 0; s < file.f; ++s) {

@@ -1,7 +1,5 @@
 #include "shared/market/dates.h"
 
-#include <cmath>
-
 #include "platform/error.h"
 
 namespace zq::market {
@@ -20,8 +18,9 @@ struct Parts {
 // YY, MM and DD are the number's last-but-four, middle and last two digits.
 std::optional<Parts> parts_of(float date) {
     if (!(date >= 1.0F) || date > static_cast<float>(kLastDate)) return std::nullopt;
-    if (std::floor(date) != date) return std::nullopt;
+    // Positive and below 2^24: the conversion rounds down and back exactly.
     const auto d = static_cast<long>(date);
+    if (static_cast<float>(d) != date) return std::nullopt;
     Parts p{d / 10000, d / 100 % 100, d % 100};
     if (p.yy == 0 || p.mm == 0 || p.dd == 0) return std::nullopt;
     return p;
@@ -49,13 +48,14 @@ long days_from_civil(long y, long m, long d) {
 // The classic formula gives 398 for 1 January 1901; days_from_civil gives -25202.
 constexpr long kCivilOffset = 398 + 25202;
 
-// The classic formula, in single precision as the old programs computed it.
+// The classic formula, in single precision as the old programs computed it. Both sums
+// are positive, so converting to an integer is INT's rounding down.
 long classic_day_number(const Parts& p) {
     float c = 0.0F;
     if (p.mm < 3) c = p.yy % 4 == 0 ? 1.0F : 2.0F;
     const float years = 365.25F * static_cast<float>(p.yy);
     const float days = 30.56F * static_cast<float>(p.mm) + static_cast<float>(p.dd) + c;
-    return static_cast<long>(std::floor(years)) + static_cast<long>(std::floor(days));
+    return static_cast<long>(years) + static_cast<long>(days);
 }
 
 }  // namespace

@@ -1,9 +1,12 @@
 #include "shared/market/formats.h"
 
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
-#include "platform/dos/files.h"
 #include "shared/market/mbf.h"
 #include "shared/number.h"
 
@@ -19,14 +22,22 @@ std::string_view trim(std::string_view s) {
 }
 
 // The items of a text file, blanks skipped, with a cursor that refuses to run past the
-// last line (error 62, as reading past the end of a file was).
+// last line (error 62, as reading past the end of a file was). Lines end in LF or CR LF;
+// a last line needs no end, and a Ctrl-Z as the very last byte (the old editors'
+// end-of-file mark) is no line. Lines are taken straight from the bytes, one at a time.
 class Items {
   public:
-    explicit Items(std::string_view bytes) : lines_(platform::split_lines(bytes)) {}
-    bool more() const { return next_ < lines_.size(); }
+    explicit Items(std::string_view bytes) : rest_(bytes) {
+        if (!rest_.empty() && rest_.back() == '\x1a') rest_.remove_suffix(1);
+    }
+    bool more() const { return !rest_.empty(); }
     std::string take() {
         if (!more()) raise(err::kInputPastEnd, "file ends early");
-        return std::string(trim(lines_[next_++]));
+        const size_t end = rest_.find('\n');
+        std::string_view line = rest_.substr(0, end);
+        rest_.remove_prefix(end == std::string_view::npos ? rest_.size() : end + 1);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        return std::string(trim(line));
     }
     // A count: a whole number, written " 12 " by the programs; "12.0" and "+12" pass too.
     int take_count(int lo, int hi) {
@@ -50,8 +61,7 @@ class Items {
     }
 
   private:
-    std::vector<std::string> lines_;
-    size_t next_ = 0;
+    std::string_view rest_;
 };
 
 // A text item holds one line; a line break inside it would shift every later item.
@@ -78,6 +88,126 @@ void check_sets(int f) {
 std::string_view need(std::string_view bytes, size_t length) {
     if (bytes.size() < length) raise(err::kInputPastEnd, "record file ends early");
     return bytes;
+}
+
+// Reading a record file converts up to 16000 MBF values into the set-by-record value
+// table, so the values go four at a time: four records' words are converted together and
+// turned from record order into set order in registers.
+//
+// An MBF word (least significant byte first) is exponent (bits 31-24), sign (23) and
+// mantissa (22-0); the IEEE single has sign (31), exponent less 2 (30-23) and the same
+// mantissa. mbf_bits moves the fields for exponents 3 to 255; exponent 0 is zero, and
+// the rare words of exponent 1 or 2 (IEEE denormals) are left to from_mbf.
+using Words = uint32_t __attribute__((vector_size(16)));
+
+constexpr uint32_t kExponentOne = 1u << 24;
+
+template <class W>
+[[gnu::always_inline]] inline W mbf_bits(W w) {
+    const W t = w - 2 * kExponentOne;
+    return ((t >> 1) & 0x7F800000u) | ((t << 8) & 0x80000000u) | (t & 0x007FFFFFu);
+}
+
+// Exponent 0 gives +0 whatever the other bits hold.
+[[gnu::always_inline]] inline Words mbf_to_ieee(Words w) {
+    return mbf_bits(w) & static_cast<Words>(w >= kExponentOne);
+}
+
+// The lanes of exponent 1 or 2, which mbf_bits does not convert.
+[[gnu::always_inline]] inline Words denormal_lanes(Words w) {
+    return static_cast<Words>(w - kExponentOne < 2 * kExponentOne);
+}
+
+uint32_t word_at(const uint8_t* p) {
+    return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
+}
+
+float value_at(const uint8_t* p) {
+    const uint32_t w = word_at(p);
+    if (w >= 3 * kExponentOne) return std::bit_cast<float>(mbf_bits(w));
+    return w < kExponentOne ? 0.0F : from_mbf(p);
+}
+
+Words load(const uint8_t* p) {
+    Words w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+}
+
+void store(float* to, Words w) {
+    std::memcpy(to, &w, sizeof w);
+}
+
+using Values = std::array<std::array<float, kMaxRecords + 1>, kMaxSets>;
+
+// Records r .. r + 3 (starting at `at`, `length` bytes each), data sets k .. k + 3.
+[[gnu::always_inline]] inline void four_by_four(const uint8_t* at, size_t length, int k, Values& v,
+                                                size_t r, Words& odd) {
+    const uint8_t* p = at + 4 * static_cast<size_t>(k);
+    const Words a = load(p), b = load(p + length), c = load(p + 2 * length),
+                d = load(p + 3 * length);
+    odd |= denormal_lanes(a) | denormal_lanes(b) | denormal_lanes(c) | denormal_lanes(d);
+    const Words ia = mbf_to_ieee(a), ib = mbf_to_ieee(b), ic = mbf_to_ieee(c), id = mbf_to_ieee(d);
+    const Words ab_lo = __builtin_shufflevector(ia, ib, 0, 4, 1, 5);
+    const Words ab_hi = __builtin_shufflevector(ia, ib, 2, 6, 3, 7);
+    const Words cd_lo = __builtin_shufflevector(ic, id, 0, 4, 1, 5);
+    const Words cd_hi = __builtin_shufflevector(ic, id, 2, 6, 3, 7);
+    const auto set = [&](int i) { return v[static_cast<size_t>(k + i)].data() + r; };
+    store(set(0), __builtin_shufflevector(ab_lo, cd_lo, 0, 1, 4, 5));
+    store(set(1), __builtin_shufflevector(ab_lo, cd_lo, 2, 3, 6, 7));
+    store(set(2), __builtin_shufflevector(ab_hi, cd_hi, 0, 1, 4, 5));
+    store(set(3), __builtin_shufflevector(ab_hi, cd_hi, 2, 3, 6, 7));
+}
+
+// Four records of 2 data sets: two vectors hold them.
+[[gnu::always_inline]] inline void four_of_two(const uint8_t* at, Values& v, size_t r, Words& odd) {
+    const Words a = load(at), b = load(at + 16);
+    odd |= denormal_lanes(a) | denormal_lanes(b);
+    const Words ia = mbf_to_ieee(a), ib = mbf_to_ieee(b);
+    store(v[0].data() + r, __builtin_shufflevector(ia, ib, 0, 2, 4, 6));
+    store(v[1].data() + r, __builtin_shufflevector(ia, ib, 1, 3, 5, 7));
+}
+
+// Four records of 3 data sets: three vectors hold them.
+[[gnu::always_inline]] inline void four_of_three(const uint8_t* at, Values& v, size_t r,
+                                                 Words& odd) {
+    const Words a = load(at), b = load(at + 16), c = load(at + 32);
+    odd |= denormal_lanes(a) | denormal_lanes(b) | denormal_lanes(c);
+    const Words ia = mbf_to_ieee(a), ib = mbf_to_ieee(b), ic = mbf_to_ieee(c);
+    const Words s0 = __builtin_shufflevector(ia, ib, 0, 3, 6, 7);
+    const Words s1 = __builtin_shufflevector(ia, ib, 1, 4, 7, 0);
+    const Words s2 = __builtin_shufflevector(ia, ib, 2, 5, 0, 0);
+    store(v[0].data() + r, __builtin_shufflevector(s0, ic, 0, 1, 2, 5));
+    store(v[1].data() + r, __builtin_shufflevector(s1, ic, 0, 1, 2, 6));
+    store(v[2].data() + r, __builtin_shufflevector(s2, ic, 0, 1, 4, 7));
+}
+
+// Records 1 .. n of `data` (record 1, the file header, at data[0]) into v[0 .. f-1][1 .. n].
+void convert_records(const uint8_t* data, int n, int f, Values& v) {
+    const size_t length = record_length(f);
+    const auto records = static_cast<size_t>(n);
+    size_t r = 1;
+    if constexpr (std::endian::native == std::endian::little) {
+        Words odd{};
+        for (; r + 3 <= records; r += 4) {
+            const uint8_t* at = data + r * length;
+            if (f == 2) {
+                four_of_two(at, v, r, odd);
+            } else if (f == 3) {
+                four_of_three(at, v, r, odd);
+            } else {
+                int k = 0;
+                for (; k + 4 <= f; k += 4) four_by_four(at, length, k, v, r, odd);
+                // The last sets overlap the ones done, which are written again alike.
+                if (k < f) four_by_four(at, length, f - 4, v, r, odd);
+            }
+        }
+        if ((odd[0] | odd[1] | odd[2] | odd[3]) != 0) r = 1;  // do them all one by one
+    }
+    for (; r <= records; ++r) {
+        const uint8_t* record = data + r * length;
+        for (size_t s = 0; s < static_cast<size_t>(f); ++s) v[s][r] = value_at(record + 4 * s);
+    }
 }
 
 }  // namespace
@@ -180,16 +310,17 @@ void parse_records(std::string_view bytes, DataFile& file) {
     const RecordFileHeader h = parse_record_header(bytes, file.f);
     const size_t length = record_length(file.f);
     need(bytes, (static_cast<size_t>(h.n) + 1) * length);
-    file.v = {};
-    const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
-    for (int r = 1; r <= h.n; ++r) {
-        const uint8_t* record = data + static_cast<size_t>(r) * length;
-        for (int s = 0; s < file.f; ++s) {
-            file.v[static_cast<size_t>(s)][static_cast<size_t>(r)] = from_mbf(record + 4 * s);
-        }
+    const auto n = static_cast<size_t>(h.n);
+    const auto f = static_cast<size_t>(file.f);
+    convert_records(reinterpret_cast<const uint8_t*>(bytes.data()), h.n, file.f, file.v);
+    // Everything the records do not fill holds 0, record 0 included.
+    for (size_t s = 0; s < kMaxSets; ++s) {
+        auto& set = file.v[s];
+        set[0] = 0.0F;
+        std::fill(set.begin() + static_cast<std::ptrdiff_t>(s < f ? n + 1 : 1), set.end(), 0.0F);
     }
     file.n = h.n;
-    file.weekday = {};
+    std::fill(file.weekday.begin() + static_cast<std::ptrdiff_t>(n + 1), file.weekday.end(), 0);
     file.compute_weekdays();
 }
 
