@@ -4,9 +4,12 @@
 #pragma once
 
 #include <array>
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/dos/clock.h"
@@ -15,6 +18,7 @@
 #include "shared/market/data_file.h"
 #include "shared/market/database.h"
 #include "shared/select/selector.h"
+#include "shared/settings/settings.h"
 #include "shared/ui/ui.h"
 
 namespace zq::datamgr {
@@ -46,8 +50,7 @@ enum Changed : int {
 };
 
 struct DataManager {
-    DataManager(ui::Ui& ui, platform::Dos& dos, platform::Clock& clock,
-                platform::Printer& printer);
+    DataManager(ui::Ui& ui, platform::Dos& dos, platform::Clock& clock, platform::Printer& printer);
 
     ui::Ui& ui;
     platform::Dos& dos;
@@ -80,11 +83,41 @@ struct DataManager {
     int end_record = 0;
     int records_at_entry = 0;
 
+    // Starts another program of the installation; empty: Dos::exec_program. Tests put a
+    // recorder here, and the program loop ends when it returns.
+    std::function<void(std::string_view name)> start_program;
+
     bool any_changed() const;
     void clear_changed() { changed.fill(false); }
     // What the main menu clears before it is drawn.
     void clear_file();
 };
+
+// The start-up files, read before the screen opens (a missing one raises
+// settings::StartupFileError).
+struct Startup {
+    settings::DataType type;
+    settings::Colors colors;
+    std::vector<std::string> help_main;  // page 2
+    std::vector<std::string> help_edit;  // page 3
+};
+Startup read_startup(const std::filesystem::path& program_dir);
+// The look of the data manager's screens: its program title and "working" colour.
+ui::Style data_manager_style();
+// The run's state from the start-up files and the program directory: colours, data type,
+// help pages, plus flag, column offset and the item texts.
+void start(DataManager& dm, const Startup& startup);
+// The program loop: the main menu and its tasks until another program is started. With
+// a recording start_program it returns after the hand-over.
+void run(DataManager& dm);
+
+// Edit/Update Files on the database chosen for slot 2: pick one file, read it, the edit
+// menu until Esc.
+void edit_files(DataManager& dm);
+// The edit menu of the file in memory, entered afresh after every operation, until Esc.
+void edit_menu(DataManager& dm);
+// <9> of the edit menu: writes the changed file back, or beeps when nothing changed.
+void write_file(DataManager& dm);
 
 // Shared prompts and lines of the edit tasks.
 // The record-range prompts on `row`: the record number, or std::nullopt when the user
