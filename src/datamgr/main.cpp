@@ -1,7 +1,25 @@
-#include <cstdio>
+// zqaccess: the data manager of the suite.
+#include <optional>
 
-// Replaced by the data manager's start once its menus exist.
+#include "datamgr/datamgr.h"
+#include "platform/printer/host_printer.h"
+#include "shared/app/app.h"
+
 int main() {
-    std::fputs("zqaccess: not built yet\n", stderr);
-    return 1;
+    using namespace zq;
+    std::optional<datamgr::Startup> startup;
+    return app::run_program({
+        .name = "zqaccess",
+        .style = datamgr::data_manager_style(),
+        .prepare =
+            [&](const platform::Dos& dos) { startup = datamgr::read_startup(dos.program_dir()); },
+        .run =
+            [&](app::Session& s) {
+                platform::HostPrinter printer(s.dos.program_dir());
+                datamgr::DataManager dm(s.ui, s.dos, s.clock, printer);
+                datamgr::start(dm, *startup);
+                datamgr::run(dm);
+                return 0;
+            },
+    });
 }
