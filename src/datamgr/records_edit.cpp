@@ -1,6 +1,8 @@
 // <2> Enter and <4> Change: new records typed at the end of the file, and single values
 // replaced. A new record the user does not confirm goes through the same value-change
 // prompts (the correction) before it joins the file.
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -33,6 +35,18 @@ std::optional<int> whole_number(const ui::LineResult& entry, int lo, int hi) {
     const double v = entry.value;
     if (v < lo || v > hi || v != std::floor(v)) return std::nullopt;
     return static_cast<int>(v);
+}
+
+// The number an entry stores in data set k. Six digits typed for the date are YYMMDD, with
+// YY 00-49 the years 2000-2049, which the files hold as 1000000 + YYMMDD.
+float typed_value(const ui::LineResult& entry, int set) {
+    double v = entry.value;
+    const bool six_digits =
+        entry.text.size() == 6 && std::all_of(entry.text.begin(), entry.text.end(), [](char c) {
+            return std::isdigit(static_cast<unsigned char>(c)) != 0;
+        });
+    if (set == 1 && six_digits && v < 500000) v += 1000000;
+    return static_cast<float>(v);
 }
 
 ui::LineResult entry_at(ui::Ui& ui, std::string_view prompt, int row, int col) {
@@ -87,7 +101,7 @@ ChangeEnd change_values(DataManager& dm, int r, bool correction) {
         ui.locate(8 + k, 55);
         ui::LineResult entry = ui.line_entry();
         if (entry.length == 0) return ChangeEnd::kMenu;
-        value(f, k, r) = static_cast<float>(entry.value);
+        value(f, k, r) = typed_value(entry, k);
 
         draw_change_screen(dm, r, correction);
         dm.changed[kChanged] = true;
@@ -137,7 +151,7 @@ void enter_records(DataManager& dm) {
             if (entry.length == 0)
                 typed = false;
             else
-                value(f, k, r) = static_cast<float>(entry.value);
+                value(f, k, r) = typed_value(entry, k);
         }
         if (!typed) {
             clear_record(f, r);

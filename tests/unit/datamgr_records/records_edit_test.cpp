@@ -83,12 +83,47 @@ INSTANTIATE_TEST_SUITE_P(
                 {11}}),
     CaseName{});
 
+struct TypedCase {
+    int set;
+    std::string typed;
+    float stored;
+};
+
+class TypedValueTest : public RecordsTest, public ::testing::WithParamInterface<TypedCase> {};
+
+// Six typed date digits with YY 00-49 are a date of 2000-2049; other sets take the number.
+TEST_P(TypedValueTest, StoresTheNumberTyped) {
+    const TypedCase& c = GetParam();
+    load_file(dhlcv_file("IBM2", 1));
+    for (int k = 1; k <= 5; ++k) type(k == c.set ? c.typed : "920110");
+    keys.text("Y").text("N");
+    EXPECT_TRUE(run([&] { datamgr::enter_records(dm); }));
+    EXPECT_EQ(value(c.set, 2), c.stored);
+
+    // The same through a change of record 1.
+    type("1");
+    type(std::to_string(c.set));
+    type(c.typed);
+    keys.text("Y").text("N");
+    EXPECT_TRUE(run([&] { datamgr::change_records(dm); }));
+    EXPECT_EQ(value(c.set, 1), c.stored);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TypedValues, TypedValueTest,
+    ::testing::Values(TypedCase{1, "000105", 1000105.0F}, TypedCase{1, "491231", 1491231.0F},
+                      TypedCase{1, "500101", 500101.0F}, TypedCase{1, "991231", 991231.0F},
+                      TypedCase{1, "1000105", 1000105.0F}, TypedCase{1, "00105", 105.0F},
+                      TypedCase{2, "000105", 105.0F}, TypedCase{4, "-2.5", -2.5F}));
+
 TEST_F(RecordsTest, AdditionsScreenAsksForTheNextRecord) {
     load_file(dhlcv_file("IBM2", 0));
     keys.text("920110\r");
     EXPECT_FALSE(run([&] { datamgr::enter_records(dm); }));
     EXPECT_NE(row(1).find("[ IBM2 Additions ]"), std::string::npos) << screen();
     EXPECT_EQ(text(3, 1, 12), "Record No. 0");
+    EXPECT_EQ(text(4, 45, 3), " 0 ");
+    EXPECT_EQ(text(8, 45, 3), " 0 ");
     EXPECT_EQ(text(25, 21, 37), "Enter Record No. 1 (<ENTER> for Menu)");
     // The new record's prompts below the display of the last record (rows 4-8).
     EXPECT_EQ(text(9, 1, 12), "Record No. 1");
@@ -115,6 +150,10 @@ TEST_F(RecordsTest, CorrectionShowsItsTitle) {
     EXPECT_FALSE(run([&] { datamgr::enter_records(dm); }));
     EXPECT_NE(row(3).find("!! CORRECTION !!"), std::string::npos) << screen();
     EXPECT_EQ(text(5, 1, 13), "RECORD NO.  2");
+    // The record typed, not yet in the file, is the one shown for correction.
+    EXPECT_EQ(text(9, 45, 8), " 920110 ");
+    EXPECT_EQ(text(12, 45, 6), " 20.5 ");
+    EXPECT_EQ(dm.file.n, 1);
     EXPECT_EQ(text(21, 18, 28), "Enter Ticker Number (1 to 5)");
 }
 
