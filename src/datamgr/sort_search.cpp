@@ -99,24 +99,17 @@ struct Limits {
     float max = 0;
 };
 
-// The limits of sets 1..F and, last, of all sets together, kept for the visit with the
-// values they were taken from: they are worked out again only when those values changed.
+// The limits of sets 1..F and, last, of all sets together. They are worked out once
+// after the main menu and kept until it is entered again: additions, changes and
+// adjustments made in between do not move them.
 struct SearchLimits {
     const DataManager* owner = nullptr;
-    std::vector<float> values;  // N, F, then every value of the records in use
-    std::vector<Limits> sets;   // F + 1 entries
+    std::vector<Limits> sets;  // F + 1 entries
 };
 
 SearchLimits& limits_table() {
     static SearchLimits table;
     return table;
-}
-
-std::vector<float> snapshot(const market::DataFile& f) {
-    std::vector<float> out = {static_cast<float>(f.n), static_cast<float>(f.f)};
-    for (int k = 1; k <= f.f; ++k)
-        for (int r = 1; r <= f.n; ++r) out.push_back(value(f, k, r));
-    return out;
 }
 
 std::vector<Limits> compute_limits(const market::DataFile& f) {
@@ -140,12 +133,10 @@ std::vector<Limits> compute_limits(const market::DataFile& f) {
 
 const std::vector<Limits>& search_limits(DataManager& dm) {
     auto& table = limits_table();
-    std::vector<float> now = snapshot(dm.file);
-    if (!dm.search_limits || table.owner != &dm || table.values != now) {
+    if (!dm.search_limits || table.owner != &dm) {
         dm.ui.centre("Calculating Limits", 15);
         dm.ui.working();
         table.owner = &dm;
-        table.values = std::move(now);
         table.sets = compute_limits(dm.file);
         dm.search_limits = true;
     }

@@ -131,20 +131,23 @@ TEST_F(SearchTest, OutOfRangeMessage) {
     EXPECT_NE(row(25).find("<SPACEBAR> to Continue  or   <Esc> to END"), std::string::npos);
 }
 
-// The limits are worked out once for the visit, and again only when the values changed:
-// a new highest close can be searched for straight away.
-TEST_F(SearchTest, LimitsFollowChangedValues) {
+// The limits are worked out once after the main menu and kept for the visit: a new
+// highest close is out of range until the main menu is entered again.
+TEST_F(SearchTest, LimitsAreKeptUntilTheMainMenu) {
     keys.text("\r");
     ASSERT_TRUE(run_search());
     keys.text("3\r");
     ASSERT_FALSE(run_search());
     EXPECT_EQ(row(15), "") << screen();
+    const std::string max_before = text(11, 55, 4);
 
     dm.file.v[2][4] = 150;
-    EXPECT_EQ(hits("3\r150\r=\r"), (std::vector<int>{4}));
+    keys.text("3\r150\r");
+    EXPECT_FALSE(run_search());
+    EXPECT_NE(row(23).find("Value Out of Range!"), std::string::npos) << screen();
     keys.text("3\r");
     ASSERT_FALSE(run_search());
-    EXPECT_EQ(text(11, 55, 4), " 150");
+    EXPECT_EQ(text(11, 55, 4), max_before);
 
     dm.clear_file();
     load_file(file_of({"HIGH", "CLOSE"}, {{1, 2}, {3, 4}}));
