@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -13,13 +14,30 @@
 
 #include "platform/dos/files.h"
 #include "shared/market/database.h"
+#include "shared/market/dates.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace zq::market;
 
-// One scratch database for the whole run: a big record file and 255 data files.
+// Trading days from 2 January 1990 on: Monday to Friday, about 21 to a month.
+std::vector<float> trading_days(int count) {
+    using namespace std::chrono;
+    std::vector<float> dates;
+    for (sys_days d = year{1990} / January / 2; static_cast<int>(dates.size()) < count;
+         d += days{1}) {
+        if (weekday{d}.iso_encoding() > 5) continue;
+        const year_month_day ymd{d};
+        dates.push_back(make_date(static_cast<int>(ymd.year()),
+                                  static_cast<int>(static_cast<unsigned>(ymd.month())),
+                                  static_cast<int>(static_cast<unsigned>(ymd.day()))));
+    }
+    return dates;
+}
+
+// One scratch database for the whole run: a big record file, the same with the dates of
+// real trading days, and 255 data files.
 struct Scratch {
     fs::path dir;
     std::unique_ptr<DataFile> big = std::make_unique<DataFile>();
@@ -45,6 +63,16 @@ struct Scratch {
         }
         db.write_header(*big);
         db.write_records(*big);
+        {
+            auto trading = std::make_unique<DataFile>(*big);
+            trading->name = "TRADING2";
+            const std::vector<float> dates = trading_days(kMaxRecords);
+            for (int r = 1; r <= kMaxRecords; ++r) {
+                trading->v[0][static_cast<size_t>(r)] = dates[static_cast<size_t>(r - 1)];
+            }
+            db.write_header(*trading);
+            db.write_records(*trading);
+        }
         Catalogue cat;
         for (int i = 0; i < kMaxFiles; ++i) {
             DataFile& f = *big;
@@ -80,6 +108,18 @@ void BM_ReadRecords1600(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ReadRecords1600);
+
+void BM_ReadRecords1600TradingDays(benchmark::State& state) {
+    const Database db(scratch().dir);
+    auto file = std::make_unique<DataFile>();
+    file->name = "TRADING2";
+    file->f = 7;
+    for (auto _ : state) {
+        db.read_records(*file);
+        benchmark::DoNotOptimize(file->weekday[kMaxRecords]);
+    }
+}
+BENCHMARK(BM_ReadRecords1600TradingDays);
 
 void BM_PlainReadOfTheSameBytes(benchmark::State& state) {
     const fs::path path = scratch().dir / "GC15992.NDX";

@@ -78,6 +78,21 @@ using Floats = float __attribute__((vector_size(16)));
 using Ints = int32_t __attribute__((vector_size(16)));
 using Shorts = int16_t __attribute__((vector_size(8)));
 
+constexpr int kMonths = 19912 + 1;  // YYMM 0 .. 19912 (December 2099)
+
+// For every YYMM, s of kByDay below (or -1 when the month has no weekdays), made once.
+const std::array<int8_t, kMonths>& month_shifts() {
+    static const auto kShifts = [] {
+        std::array<int8_t, kMonths> shifts{};
+        for (int m = 0; m < kMonths; ++m) {
+            const auto n1 = day_number(static_cast<float>(m * 100 + 1));
+            shifts[static_cast<size_t>(m)] = static_cast<int8_t>(n1 ? (*n1 - 1 + 2) % 7 : -1);
+        }
+        return shifts;
+    }();
+    return kShifts;
+}
+
 bool all_set(Ints mask) {
     mask &= __builtin_shufflevector(mask, mask, 2, 3, 0, 1);
     mask &= __builtin_shufflevector(mask, mask, 1, 0, 3, 2);
@@ -118,8 +133,7 @@ void DataFile::compute_weekdays() {
         month = whole / 100 * 100;
         first = static_cast<float>(month + 1);
         last = std::min(static_cast<float>(month + 99), kLastDate);
-        const auto n1 = day_number(first);
-        shift = n1 ? static_cast<int32_t>((*n1 - 1 + 2) % 7) : -1;
+        shift = month_shifts()[static_cast<size_t>(whole / 100)];
         return true;
     };
     const auto one = [&](float d) -> int16_t {

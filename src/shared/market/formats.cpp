@@ -7,6 +7,12 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#elif defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "shared/market/mbf.h"
 #include "shared/number.h"
 
@@ -91,13 +97,15 @@ std::string_view need(std::string_view bytes, size_t length) {
 }
 
 // Reading a record file converts up to 16000 MBF values into the set-by-record value
-// table, so the values go four at a time: four records' words are converted together and
-// turned from record order into set order in registers.
+// table, so the values go four (or, where the processor has AVX2, eight) records at a
+// time: the records' words are converted together and turned from record order into set
+// order in registers.
 //
 // An MBF word (least significant byte first) is exponent (bits 31-24), sign (23) and
 // mantissa (22-0); the IEEE single has sign (31), exponent less 2 (30-23) and the same
 // mantissa. mbf_bits moves the fields for exponents 3 to 255; exponent 0 is zero, and
-// the rare words of exponent 1 or 2 (IEEE denormals) are left to from_mbf.
+// the rare words of exponent 1 or 2 (IEEE denormals) are left to from_mbf: when a file
+// holds any, all its values are converted one by one.
 using Words = uint32_t __attribute__((vector_size(16)));
 
 constexpr uint32_t kExponentOne = 1u << 24;
@@ -113,10 +121,34 @@ template <class W>
     return mbf_bits(w) & static_cast<Words>(w >= kExponentOne);
 }
 
-// The lanes of exponent 1 or 2, which mbf_bits does not convert.
-[[gnu::always_inline]] inline Words denormal_lanes(Words w) {
-    return static_cast<Words>(w - kExponentOne < 2 * kExponentOne);
-}
+// Watches the words for exponents 1 and 2, which mbf_bits does not convert.
+class RareExponents {
+  public:
+#if defined(__SSE2__)
+    // The smallest exponent less one so far, byte by byte (exponent 0 wraps round to 255);
+    // only the exponent bytes count.
+    [[gnu::always_inline]] void see(Words w) {
+        low_ = _mm_min_epu8(low_, _mm_add_epi8(std::bit_cast<__m128i>(w), _mm_set1_epi8(-1)));
+    }
+    bool seen() const {
+        const auto low = std::bit_cast<Words>(low_) >> 24;
+        return (low[0] < 2) | (low[1] < 2) | (low[2] < 2) | (low[3] < 2);
+    }
+
+  private:
+    __m128i low_ = _mm_set1_epi8(-1);
+#else
+    void see(Words w) {
+        rare_ |= static_cast<Words>(w - kExponentOne < 2 * kExponentOne);
+    }
+    bool seen() const {
+        return (rare_[0] | rare_[1] | rare_[2] | rare_[3]) != 0;
+    }
+
+  private:
+    Words rare_{};
+#endif
+};
 
 uint32_t word_at(const uint8_t* p) {
     return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
@@ -128,13 +160,13 @@ float value_at(const uint8_t* p) {
     return w < kExponentOne ? 0.0F : from_mbf(p);
 }
 
-Words load(const uint8_t* p) {
+[[gnu::always_inline]] inline Words load(const uint8_t* p) {
     Words w;
     std::memcpy(&w, p, sizeof w);
     return w;
 }
 
-void store(float* to, Words w) {
+[[gnu::always_inline]] inline void store(float* to, Words w) {
     std::memcpy(to, &w, sizeof w);
 }
 
@@ -142,11 +174,14 @@ using Values = std::array<std::array<float, kMaxRecords + 1>, kMaxSets>;
 
 // Records r .. r + 3 (starting at `at`, `length` bytes each), data sets k .. k + 3.
 [[gnu::always_inline]] inline void four_by_four(const uint8_t* at, size_t length, int k, Values& v,
-                                                size_t r, Words& odd) {
+                                                size_t r, RareExponents& rare) {
     const uint8_t* p = at + 4 * static_cast<size_t>(k);
     const Words a = load(p), b = load(p + length), c = load(p + 2 * length),
                 d = load(p + 3 * length);
-    odd |= denormal_lanes(a) | denormal_lanes(b) | denormal_lanes(c) | denormal_lanes(d);
+    rare.see(a);
+    rare.see(b);
+    rare.see(c);
+    rare.see(d);
     const Words ia = mbf_to_ieee(a), ib = mbf_to_ieee(b), ic = mbf_to_ieee(c), id = mbf_to_ieee(d);
     const Words ab_lo = __builtin_shufflevector(ia, ib, 0, 4, 1, 5);
     const Words ab_hi = __builtin_shufflevector(ia, ib, 2, 6, 3, 7);
@@ -160,9 +195,11 @@ using Values = std::array<std::array<float, kMaxRecords + 1>, kMaxSets>;
 }
 
 // Four records of 2 data sets: two vectors hold them.
-[[gnu::always_inline]] inline void four_of_two(const uint8_t* at, Values& v, size_t r, Words& odd) {
+[[gnu::always_inline]] inline void four_of_two(const uint8_t* at, Values& v, size_t r,
+                                               RareExponents& rare) {
     const Words a = load(at), b = load(at + 16);
-    odd |= denormal_lanes(a) | denormal_lanes(b);
+    rare.see(a);
+    rare.see(b);
     const Words ia = mbf_to_ieee(a), ib = mbf_to_ieee(b);
     store(v[0].data() + r, __builtin_shufflevector(ia, ib, 0, 2, 4, 6));
     store(v[1].data() + r, __builtin_shufflevector(ia, ib, 1, 3, 5, 7));
@@ -170,9 +207,11 @@ using Values = std::array<std::array<float, kMaxRecords + 1>, kMaxSets>;
 
 // Four records of 3 data sets: three vectors hold them.
 [[gnu::always_inline]] inline void four_of_three(const uint8_t* at, Values& v, size_t r,
-                                                 Words& odd) {
+                                                 RareExponents& rare) {
     const Words a = load(at), b = load(at + 16), c = load(at + 32);
-    odd |= denormal_lanes(a) | denormal_lanes(b) | denormal_lanes(c);
+    rare.see(a);
+    rare.see(b);
+    rare.see(c);
     const Words ia = mbf_to_ieee(a), ib = mbf_to_ieee(b), ic = mbf_to_ieee(c);
     const Words s0 = __builtin_shufflevector(ia, ib, 0, 3, 6, 7);
     const Words s1 = __builtin_shufflevector(ia, ib, 1, 4, 7, 0);
@@ -182,27 +221,96 @@ using Values = std::array<std::array<float, kMaxRecords + 1>, kMaxSets>;
     store(v[2].data() + r, __builtin_shufflevector(s2, ic, 0, 1, 4, 7));
 }
 
+#if defined(__x86_64__)
+// The same in 256-bit registers: records i and i + 4 share one register, so that the
+// transposition within each half leaves eight records of one set side by side. These
+// functions are only called when the processor has AVX2.
+using Words8 = uint32_t __attribute__((vector_size(32)));
+
+[[gnu::target("avx2"), gnu::always_inline]] inline Words8 mbf_to_ieee8(Words8 w) {
+    const Words8 t = w - 2 * kExponentOne;
+    const Words8 bits = ((t >> 1) & 0x7F800000u) | ((t << 8) & 0x80000000u) | (t & 0x007FFFFFu);
+    return bits & static_cast<Words8>(w >= kExponentOne);
+}
+
+// Records r .. r + 7, data sets k .. k + 3; `low` as in RareExponents.
+[[gnu::target("avx2"), gnu::always_inline]] inline void eight_by_four(const uint8_t* at,
+                                                                      size_t length, int k,
+                                                                      Values& v, size_t r,
+                                                                      __m256i& low) {
+    const uint8_t* p = at + 4 * static_cast<size_t>(k);
+    Words8 w[4];
+    for (size_t i = 0; i < 4; ++i) {
+        w[i] = __builtin_shufflevector(load(p + i * length), load(p + (i + 4) * length), 0, 1, 2, 3,
+                                       4, 5, 6, 7);
+        low = _mm256_min_epu8(low, _mm256_add_epi8((__m256i)w[i], _mm256_set1_epi8(-1)));
+        w[i] = mbf_to_ieee8(w[i]);
+    }
+    const Words8 ab_lo = __builtin_shufflevector(w[0], w[1], 0, 8, 1, 9, 4, 12, 5, 13);
+    const Words8 ab_hi = __builtin_shufflevector(w[0], w[1], 2, 10, 3, 11, 6, 14, 7, 15);
+    const Words8 cd_lo = __builtin_shufflevector(w[2], w[3], 0, 8, 1, 9, 4, 12, 5, 13);
+    const Words8 cd_hi = __builtin_shufflevector(w[2], w[3], 2, 10, 3, 11, 6, 14, 7, 15);
+    const Words8 sets[4] = {
+        __builtin_shufflevector(ab_lo, cd_lo, 0, 1, 8, 9, 4, 5, 12, 13),
+        __builtin_shufflevector(ab_lo, cd_lo, 2, 3, 10, 11, 6, 7, 14, 15),
+        __builtin_shufflevector(ab_hi, cd_hi, 0, 1, 8, 9, 4, 5, 12, 13),
+        __builtin_shufflevector(ab_hi, cd_hi, 2, 3, 10, 11, 6, 7, 14, 15),
+    };
+    for (size_t i = 0; i < 4; ++i) {
+        std::memcpy(v[static_cast<size_t>(k) + i].data() + r, &sets[i], sizeof sets[i]);
+    }
+}
+
+// Records 1 .. up to `records` in steps of eight (f of at least 4); returns the first
+// record not done and sets `rare` when a word of exponent 1 or 2 was among them.
+[[gnu::target("avx2")]] size_t eight_at_a_time(const uint8_t* data, size_t records, int f,
+                                               Values& v, bool& rare) {
+    const size_t length = record_length(f);
+    __m256i low = _mm256_set1_epi8(-1);
+    size_t r = 1;
+    for (; r + 7 <= records; r += 8) {
+        const uint8_t* at = data + r * length;
+        int k = 0;
+        for (; k + 4 <= f; k += 4) eight_by_four(at, length, k, v, r, low);
+        if (k < f) eight_by_four(at, length, f - 4, v, r, low);
+    }
+    alignas(32) uint32_t lanes[8];
+    std::memcpy(lanes, &low, sizeof lanes);
+    for (uint32_t lane : lanes) rare = rare || (lane >> 24) < 2;
+    return r;
+}
+
+bool have_avx2() {
+    static const bool kHave = __builtin_cpu_supports("avx2");
+    return kHave;
+}
+#endif
+
 // Records 1 .. n of `data` (record 1, the file header, at data[0]) into v[0 .. f-1][1 .. n].
 void convert_records(const uint8_t* data, int n, int f, Values& v) {
     const size_t length = record_length(f);
     const auto records = static_cast<size_t>(n);
     size_t r = 1;
     if constexpr (std::endian::native == std::endian::little) {
-        Words odd{};
+        bool rare_seen = false;
+#if defined(__x86_64__)
+        if (f >= 4 && have_avx2()) r = eight_at_a_time(data, records, f, v, rare_seen);
+#endif
+        RareExponents rare;
         for (; r + 3 <= records; r += 4) {
             const uint8_t* at = data + r * length;
             if (f == 2) {
-                four_of_two(at, v, r, odd);
+                four_of_two(at, v, r, rare);
             } else if (f == 3) {
-                four_of_three(at, v, r, odd);
+                four_of_three(at, v, r, rare);
             } else {
                 int k = 0;
-                for (; k + 4 <= f; k += 4) four_by_four(at, length, k, v, r, odd);
+                for (; k + 4 <= f; k += 4) four_by_four(at, length, k, v, r, rare);
                 // The last sets overlap the ones done, which are written again alike.
-                if (k < f) four_by_four(at, length, f - 4, v, r, odd);
+                if (k < f) four_by_four(at, length, f - 4, v, r, rare);
             }
         }
-        if ((odd[0] | odd[1] | odd[2] | odd[3]) != 0) r = 1;  // do them all one by one
+        if (rare_seen || rare.seen()) r = 1;  // do them all one by one
     }
     for (; r <= records; ++r) {
         const uint8_t* record = data + r * length;
