@@ -1,3 +1,4 @@
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -152,6 +153,22 @@ INSTANTIATE_TEST_SUITE_P(
                       WriteCase{"header with the records", {kHeaderChanged}, true, true},
                       WriteCase{"several flags", {kAdded, kSorted, kHeaderChanged}, true, true}),
     CaseName{});
+
+// A write that fails shows the problem box and comes back to the edit menu with the
+// file and its marks as they were.
+TEST_F(EditMenuTest, FailedWriteKeepsTheChanges) {
+    load_file(dhlcv_file("IBM2", 3));
+    dm.file.v[3][2] = 99;
+    dm.changed[datamgr::kChanged] = true;
+    std::filesystem::remove_all(tree / "DB");
+    show_menu("9");
+    EXPECT_TRUE(shows("[ PROBLEM ]")) << screen();
+    show_menu(" ");
+    EXPECT_TRUE(dm.changed[datamgr::kChanged]);
+    EXPECT_EQ(dm.file.v[3][2], 99.0F);
+    EXPECT_EQ(ch(14, 28), '*');
+    EXPECT_TRUE(marker_line());
+}
 
 TEST_F(EditMenuTest, KeysOfTheMenu) {
     load_file(dhlcv_file("IBM2", 3));
