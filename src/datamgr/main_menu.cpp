@@ -36,9 +36,11 @@ void draw_main_menu(DataManager& dm) {
     }
 }
 
+// Centred over the frame's bottom line, which stays whole on both sides.
 void show_menu_status(DataManager& dm) {
     dm.ui.color(kBrightWhite);
-    dm.ui.status(kMenuStatus);
+    dm.ui.centre(kMenuStatus, 25);
+    dm.ui.show_cursor(false);
 }
 
 // Key D: a text longer than "MM-DD-YY" less one sets the suite's date; a shorter one

@@ -125,7 +125,7 @@ TEST_F(DataManagerE2e, MainMenuAtItsRows) {
         {15, 30, "<5> Change File Name"},
         {19, 30, "<9> Create a Database"},
         {20, 30, "<*> View Ticker File"},
-        {25, 3, " Press Indicated <Key>  or  <Esc> for QUOR Program Menu  or  <?> for Help "},
+        {25, 4, " Press Indicated <Key>  or  <Esc> for QUOR Program Menu  or  <?> for Help "},
     };
     for (const auto& c : cases) {
         const std::string text(c.text);

@@ -35,8 +35,10 @@ TEST_P(MainMenuEditionTest, ShowsTheItemsOfTheEditionAndType) {
     EXPECT_EQ(text(19, 30, 21), "<9> Create a Database");
     EXPECT_EQ(text(20, 30, 20) == "<*> View Ticker File", c.ticker_line);
     EXPECT_EQ(text(21, 30, 23) == "<+> Edit Portfolio Data", c.portfolio_line);
-    EXPECT_EQ(text(25, 3, 74),
+    EXPECT_EQ(text(25, 4, 74),
               " Press Indicated <Key>  or  <Esc> for QUOR Program Menu  or  <?> for Help ");
+    EXPECT_EQ(ch(25, 1), 192) << "the frame's corner stays";
+    EXPECT_EQ(ch(25, 80), 217);
     EXPECT_EQ(attr(25, 10), attr_of(15));
     // The running clock.
     EXPECT_EQ(text(4, 4, 6), "Date: ");
