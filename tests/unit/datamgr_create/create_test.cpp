@@ -465,5 +465,29 @@ TEST(CreateFiles, FailedWriteLeavesTheCatalogueWithoutTheFile) {
     EXPECT_TRUE(rig.dm.catalogue.names.empty());
 }
 
+// From the ACCESS menu: item 3 on C:\DB, a new file, its first record, written, and
+// back to the menu.
+TEST(CreateFiles, FromTheAccessMenuToAWrittenFile) {
+    DmRig rig;
+    datamgr::Startup s;
+    s.type = {"2", 2, "STOCKS/OPTIONS"};
+    s.colors.foreground = 7;
+    s.colors.background = 1;
+    datamgr::start(rig.dm, s);
+    std::vector<std::string> started;
+    rig.dm.start_program = [&](std::string_view name) { started.emplace_back(name); };
+    rig.keys.text("3C").text("DB\r");
+    rig.keys.text("1").text("ibm\r").text("Y");
+    for (const char* v : {"920302", "11", "9", "10", "5000"}) rig.keys.text(std::string(v) + "\r");
+    rig.keys.text("YN").text("9");
+    rig.keys.text("\x1b").text("\x1bY").text("C\r");  // the program disk is on C:
+    ASSERT_TRUE(rig.run([&] { datamgr::run(rig.dm); })) << rig.screen();
+    EXPECT_EQ(started, std::vector<std::string>{"ZQquor"});
+    EXPECT_EQ(rig.db().read_catalogue().names, std::vector<std::string>{"IBM"});
+    const market::DataFile f = rig.db().load("IBM");
+    ASSERT_EQ(f.n, 1);
+    EXPECT_EQ(f.v[3][1], 10.0F);
+}
+
 }  // namespace
 }  // namespace zq::testing
