@@ -74,23 +74,56 @@ std::string default_set_label(std::string_view file_name, std::string_view set_n
 
 namespace {
 
-using Floats = float __attribute__((vector_size(16)));
-using Ints = int32_t __attribute__((vector_size(16)));
-using Shorts = int16_t __attribute__((vector_size(8)));
+// Within one month (the same YYMM digits) the day number runs on by one a day: the old
+// formula's single-precision sum for MM and DD below 100 never rounds across a whole
+// number, and the calendar count from 2000 on is linear in the day. So a date's weekday
+// is kByDay[s][DD], s depending on the month alone.
+constexpr int kMonths = 19912 + 1;       // YYMM 0 .. 19912 (December 2099)
+constexpr size_t kNoWeekdays = 7;        // the row of kByDay for months without weekdays
+constexpr float kLastDate = 1991231.0F;  // 31 December 2099
 
-constexpr int kMonths = 19912 + 1;  // YYMM 0 .. 19912 (December 2099)
+// kByDay[s][DD]: the weekday index of day DD of a month whose day 0 (the day before its
+// first) has the day number n, s = (n + 2) mod 7; DD = 0 itself has none.
+constexpr auto kByDay = [] {
+    std::array<std::array<int16_t, 100>, kNoWeekdays + 1> by_day{};
+    for (size_t s = 0; s < kNoWeekdays; ++s) {
+        for (size_t dd = 1; dd < 100; ++dd) by_day[s][dd] = static_cast<int16_t>((s + dd) % 7 + 1);
+    }
+    return by_day;
+}();
 
-// For every YYMM, s of kByDay below (or -1 when the month has no weekdays), made once.
-const std::array<int8_t, kMonths>& month_shifts() {
+// s of every YYMM (kNoWeekdays for a month with a zero part or MM above 12 from 2000
+// on), made once.
+const std::array<uint8_t, kMonths>& month_shifts() {
     static const auto kShifts = [] {
-        std::array<int8_t, kMonths> shifts{};
+        std::array<uint8_t, kMonths> shifts{};
         for (int m = 0; m < kMonths; ++m) {
             const auto n1 = day_number(static_cast<float>(m * 100 + 1));
-            shifts[static_cast<size_t>(m)] = static_cast<int8_t>(n1 ? (*n1 - 1 + 2) % 7 : -1);
+            shifts[static_cast<size_t>(m)] =
+                static_cast<uint8_t>(n1 ? (*n1 - 1 + 2) % 7 : kNoWeekdays);
         }
         return shifts;
     }();
     return kShifts;
+}
+
+int16_t weekday_of(const std::array<uint8_t, kMonths>& shifts, int32_t month, int32_t dd) {
+    return kByDay[shifts[static_cast<size_t>(month)]][static_cast<size_t>(dd)];
+}
+
+int16_t weekday_of(const std::array<uint8_t, kMonths>& shifts, float d) {
+    if (!(d >= 1.0F && d <= kLastDate)) return 0;
+    const auto whole = static_cast<int32_t>(d);
+    if (static_cast<float>(whole) != d) return 0;
+    return weekday_of(shifts, whole / 100, whole % 100);
+}
+
+using Floats = float __attribute__((vector_size(16)));
+using Ints = int32_t __attribute__((vector_size(16)));
+using Shorts = int16_t __attribute__((vector_size(8)));
+
+Floats only(Floats x, Ints mask) {
+    return std::bit_cast<Floats>(std::bit_cast<Ints>(x) & mask);
 }
 
 bool all_set(Ints mask) {
@@ -99,85 +132,73 @@ bool all_set(Ints mask) {
     return mask[0] != 0;
 }
 
-}  // namespace
+// Four dates of any months: YYMM and DD in single precision, which is exact for whole
+// numbers up to 31 December 2099; a date that is no whole number of that range becomes
+// 0, whose month has no weekdays. Gives the YYMM of the last of the four.
+int32_t four_weekdays(const std::array<uint8_t, kMonths>& shifts, const float* dates,
+                      int16_t* out) {
+    Floats d;
+    std::memcpy(&d, dates, sizeof d);
+    d = only(d, (d >= 1.0F) & (d <= kLastDate));
+    d = only(d, __builtin_convertvector(__builtin_convertvector(d, Ints), Floats) == d);
+    const Ints month = __builtin_convertvector((d + 0.5F) * 0.01F, Ints);
+    const Ints dd =
+        __builtin_convertvector(d - __builtin_convertvector(month, Floats) * 100.0F, Ints);
+    for (int i = 0; i < 4; ++i) out[i] = weekday_of(shifts, month[i], dd[i]);
+    return month[3];
+}
 
-void DataFile::compute_weekdays() {
-    // Within one month (the same YYMM digits) the day number runs on by one a day: the old
-    // formula's single-precision sum for MM and DD below 100 never rounds across a whole
-    // number, and the calendar count from 2000 on is linear in the day. So the weekday
-    // formula runs once per month, and each date of the month only adds its DD.
-    // kByDay[s][DD]: the weekday index of day DD of a month whose day 0 (the day before
-    // its first) has the day number n, s = (n + 2) mod 7; DD = 0 itself has none.
-    static constexpr auto kByDay = [] {
-        std::array<std::array<int16_t, 100>, 7> by_day{};
-        for (size_t s = 0; s < 7; ++s) {
-            for (size_t dd = 1; dd < 100; ++dd) {
-                by_day[s][dd] = static_cast<int16_t>((s + dd) % 7 + 1);
-            }
-        }
-        return by_day;
-    }();
-    static constexpr std::array<int16_t, 100> kNone{};
-    constexpr float kLastDate = 1991231.0F;  // 31 December 2099
-
-    // The month of the last date seen: dates first = month + 1 .. last = month + 99 (or the
-    // last date of all), weekdays kByDay[shift][DD].
-    int32_t month = 0;
-    float first = 1.0F;
-    float last = 0.0F;   // no month yet
-    int32_t shift = -1;  // s of kByDay, or -1 for a month without weekdays
-    const auto enter_month = [&](float d) {
-        if (!(d >= 1.0F && d <= kLastDate)) return false;
-        const auto whole = static_cast<int32_t>(d);
-        if (static_cast<float>(whole) != d) return false;
-        month = whole / 100 * 100;
-        first = static_cast<float>(month + 1);
-        last = std::min(static_cast<float>(month + 99), kLastDate);
-        shift = month_shifts()[static_cast<size_t>(whole / 100)];
-        return true;
-    };
-    const auto one = [&](float d) -> int16_t {
-        if ((d >= first && d <= last) || enter_month(d)) {
-            const auto whole = static_cast<int32_t>(d);
-            if (static_cast<float>(whole) == d) {
-                const auto& by_day = shift >= 0 ? kByDay[static_cast<size_t>(shift)] : kNone;
-                return by_day[static_cast<size_t>(whole - month)];
-            }
-        }
-        return 0;
-    };
-    // Four dates of the current month at once: x = s + DD, the index x mod 7 + 1. False
-    // (and nothing written) unless all four are whole dates of this month.
-    const auto four = [&](const float* dates, int16_t* out) {
-        if (shift < 0 || month < 100) return false;
+// The month of the last dates seen, which most runs of four records lie in: x = s + DD
+// for every date of the month, the weekday index x mod 7 + 1.
+class OneMonth {
+  public:
+    void enter(const std::array<uint8_t, kMonths>& shifts, int32_t yymm) {
+        const uint8_t s = shifts[static_cast<size_t>(yymm)];
+        weekdays_ = s != kNoWeekdays;
+        first_ = static_cast<float>(yymm * 100 + 1);
+        last_ = std::min(static_cast<float>(yymm * 100 + 99), kLastDate);
+        day_zero_ = static_cast<float>(yymm * 100 - s);
+    }
+    // False (and nothing written) unless all four are whole dates of this month.
+    bool four_weekdays(const float* dates, int16_t* out) const {
+        if (!weekdays_) return false;
         Floats d;
         std::memcpy(&d, dates, sizeof d);
-        const Ints in_month = (d >= first) & (d <= last);
-        // Exact within the month: both lie between 94 and 2 million, within a factor of
-        // two. Dates outside it are not converted at all.
-        const Floats x = std::bit_cast<Floats>(
-            std::bit_cast<Ints>(d - static_cast<float>(month - shift)) & in_month);
+        const Ints in_month = (d >= first_) & (d <= last_);
+        // Exact: a date of the month and its day 0 lie above 10000 and less than 106
+        // apart. Dates outside the month are not converted at all.
+        const Floats x = only(d - day_zero_, in_month);
         const Ints whole = __builtin_convertvector(x, Ints);
         if (!all_set(in_month & (__builtin_convertvector(whole, Floats) == x))) return false;
         const Ints weeks = __builtin_convertvector(x * (1.0F / 7.0F), Ints);  // x below 106
         const Shorts index = __builtin_convertvector(whole - weeks * 7 + 1, Shorts);
         std::memcpy(out, &index, sizeof index);
         return true;
-    };
+    }
 
+  private:
+    bool weekdays_ = false;
+    float first_ = 0.0F;
+    float last_ = 0.0F;
+    float day_zero_ = 0.0F;  // the month's day 0 less s
+};
+
+}  // namespace
+
+void DataFile::compute_weekdays() {
+    const auto& shifts = month_shifts();
     weekday[0] = 0;
     const float* dates = v[0].data();
     int16_t* out = weekday.data();
-    const int count = n < kMaxRecords ? n : kMaxRecords;
-    for (int r = 1; r <= count;) {
-        const auto at = static_cast<size_t>(r);
-        if (r + 3 <= count && four(dates + at, out + at)) {
-            r += 4;
-        } else {
-            out[at] = one(dates[at]);
-            ++r;
+    const size_t count = static_cast<size_t>(n < kMaxRecords ? n : kMaxRecords);
+    OneMonth month;
+    size_t r = 1;
+    for (; r + 3 <= count; r += 4) {
+        if (!month.four_weekdays(dates + r, out + r)) {
+            month.enter(shifts, four_weekdays(shifts, dates + r, out + r));
         }
     }
+    for (; r <= count; ++r) out[r] = weekday_of(shifts, dates[r]);
 }
 
 }  // namespace zq::market
