@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -92,26 +93,36 @@ constexpr auto kByDay = [] {
     return by_day;
 }();
 
-// s of every YYMM (kNoWeekdays for a month with a zero part or MM above 12 from 2000
-// on), made once.
-const std::array<uint8_t, kMonths>& month_shifts() {
-    static const auto kShifts = [] {
-        std::array<uint8_t, kMonths> shifts{};
-        for (int m = 0; m < kMonths; ++m) {
-            const auto n1 = day_number(static_cast<float>(m * 100 + 1));
-            shifts[static_cast<size_t>(m)] =
-                static_cast<uint8_t>(n1 ? (*n1 - 1 + 2) % 7 : kNoWeekdays);
+// s of a YYMM, or kNoWeekdays for a month with a zero part (or MM above 12 from 2000
+// on). Each month's is worked out the first time it is asked for and kept, as s + 1 (0
+// is not yet known).
+class MonthShifts {
+  public:
+    size_t of(int32_t yymm) {
+        auto& known = shifts_[static_cast<size_t>(yymm)];
+        uint8_t s1 = known.load(std::memory_order_relaxed);
+        if (s1 == 0) {
+            const auto n1 = day_number(static_cast<float>(yymm * 100 + 1));
+            s1 = static_cast<uint8_t>((n1 ? (*n1 - 1 + 2) % 7 : kNoWeekdays) + 1);
+            known.store(s1, std::memory_order_relaxed);
         }
-        return shifts;
-    }();
-    return kShifts;
+        return s1 - 1u;
+    }
+
+  private:
+    std::array<std::atomic<uint8_t>, kMonths> shifts_{};
+};
+
+MonthShifts& month_shifts() {
+    static MonthShifts shifts;
+    return shifts;
 }
 
-int16_t weekday_of(const std::array<uint8_t, kMonths>& shifts, int32_t month, int32_t dd) {
-    return kByDay[shifts[static_cast<size_t>(month)]][static_cast<size_t>(dd)];
+int16_t weekday_of(MonthShifts& shifts, int32_t month, int32_t dd) {
+    return kByDay[shifts.of(month)][static_cast<size_t>(dd)];
 }
 
-int16_t weekday_of(const std::array<uint8_t, kMonths>& shifts, float d) {
+int16_t weekday_of(MonthShifts& shifts, float d) {
     if (!(d >= 1.0F && d <= kLastDate)) return 0;
     const auto whole = static_cast<int32_t>(d);
     if (static_cast<float>(whole) != d) return 0;
@@ -135,8 +146,7 @@ bool all_set(Ints mask) {
 // Four dates of any months: YYMM and DD in single precision, which is exact for whole
 // numbers up to 31 December 2099; a date that is no whole number of that range becomes
 // 0, whose month has no weekdays. Gives the YYMM of the last of the four.
-int32_t four_weekdays(const std::array<uint8_t, kMonths>& shifts, const float* dates,
-                      int16_t* out) {
+int32_t four_weekdays(MonthShifts& shifts, const float* dates, int16_t* out) {
     Floats d;
     std::memcpy(&d, dates, sizeof d);
     d = only(d, (d >= 1.0F) & (d <= kLastDate));
@@ -152,12 +162,12 @@ int32_t four_weekdays(const std::array<uint8_t, kMonths>& shifts, const float* d
 // for every date of the month, the weekday index x mod 7 + 1.
 class OneMonth {
   public:
-    void enter(const std::array<uint8_t, kMonths>& shifts, int32_t yymm) {
-        const uint8_t s = shifts[static_cast<size_t>(yymm)];
+    void enter(MonthShifts& shifts, int32_t yymm) {
+        const size_t s = shifts.of(yymm);
         weekdays_ = s != kNoWeekdays;
         first_ = static_cast<float>(yymm * 100 + 1);
         last_ = std::min(static_cast<float>(yymm * 100 + 99), kLastDate);
-        day_zero_ = static_cast<float>(yymm * 100 - s);
+        day_zero_ = static_cast<float>(yymm * 100 - static_cast<int32_t>(s));
     }
     // False (and nothing written) unless all four are whole dates of this month.
     bool four_weekdays(const float* dates, int16_t* out) const {
@@ -186,7 +196,7 @@ class OneMonth {
 }  // namespace
 
 void DataFile::compute_weekdays() {
-    const auto& shifts = month_shifts();
+    MonthShifts& shifts = month_shifts();
     weekday[0] = 0;
     const float* dates = v[0].data();
     int16_t* out = weekday.data();
