@@ -33,3 +33,20 @@ function(zq_add_gtest name)
   zq_target_options(${name})
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
 endfunction()
+
+# A program folder: every .cpp below it but main.cpp goes into the library zq_<folder>
+# (so a unit or a sub-folder of units is added without editing a list); main.cpp, once
+# it exists, makes the program.
+function(zq_add_program_folder folder program)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/main.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  add_library(zq_${folder} STATIC ${sources})
+  target_link_libraries(zq_${folder} PUBLIC zqcore)
+  zq_target_options(zq_${folder})
+  if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/main.cpp)
+    zq_add_program(${program} SOURCES main.cpp LIBS zq_${folder})
+  endif()
+endfunction()
