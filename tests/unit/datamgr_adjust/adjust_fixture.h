@@ -15,18 +15,8 @@ namespace zq::testing {
 
 class EditTaskTest : public ::testing::Test, public DmRig {
   protected:
-    float value(int set, int record) const {
-        return dm.file.v[static_cast<size_t>(set - 1)][static_cast<size_t>(record)];
-    }
-    // Data set k of records 1..N.
-    std::vector<float> column(int set) const {
-        std::vector<float> out;
-        for (int r = 1; r <= dm.file.n; ++r) out.push_back(value(set, r));
-        return out;
-    }
     // The value as the screens show it, so a test reads " .99" rather than a float.
     std::string shown(int set, int record) const { return num::str(value(set, record)); }
-    void type(const std::string& text) { keys.text(text + "\r"); }
     bool on_screen(const std::string& text) const {
         return screen().find(text) != std::string::npos;
     }

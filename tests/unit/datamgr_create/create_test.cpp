@@ -39,7 +39,6 @@ struct CreateRig : DmRig {
         }
         db().write_catalogue(cat);
     }
-    void type(const std::string& text) { keys.text(text + "\r"); }
     // The additions screen left at once, then Esc from the edit menu.
     void leave_edit() { keys.text("\r").text("\x1b"); }
     bool create() {

@@ -41,7 +41,6 @@ struct MaintRig : DmRig {
     std::map<std::string, std::string> files(const std::string& dir = "DB") const {
         return snapshot(tree / dir);
     }
-    void type(const std::string& text) { keys.text(text + "\r"); }
     bool screen_has(const std::string& text) const {
         return screen().find(text) != std::string::npos;
     }

@@ -13,18 +13,7 @@ namespace zq::testing {
 
 class RecordsTest : public ::testing::Test, public DmRig {
   protected:
-    float value(int set, int record) const {
-        return dm.file.v[static_cast<size_t>(set - 1)][static_cast<size_t>(record)];
-    }
-    // Data set k of records 1..N.
-    std::vector<float> column(int set) const {
-        std::vector<float> out;
-        for (int r = 1; r <= dm.file.n; ++r) out.push_back(value(set, r));
-        return out;
-    }
     std::vector<float> dates() const { return column(1); }
-    // Enter after the text.
-    void type(const std::string& text) { keys.text(text + "\r"); }
 };
 
 // Names a parameterised case after its `what`, letters and digits only.

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "datamgr/datamgr.h"
 #include "platform/dos/dos.h"
@@ -31,6 +32,19 @@ struct DmRig : UiRig {
     }
 
     market::Database db() const { return market::Database(tree / "DB"); }
+
+    // Value of data set k (1 = dates) at record r of the file in memory.
+    float value(int set, int record) const {
+        return dm.file.v[static_cast<size_t>(set - 1)][static_cast<size_t>(record)];
+    }
+    // Data set k of records 1..N.
+    std::vector<float> column(int set) const {
+        std::vector<float> out;
+        for (int r = 1; r <= dm.file.n; ++r) out.push_back(value(set, r));
+        return out;
+    }
+    // Enter after the text.
+    void type(const std::string& text) { keys.text(text + "\r"); }
 
     // Slot 2 on C:\DB made current, as the main menu's choice of a database leaves it.
     void choose_db() {
