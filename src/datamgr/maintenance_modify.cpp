@@ -1,4 +1,5 @@
 #include <optional>
+#include <span>
 #include <string>
 
 #include "datamgr/maintenance.h"
@@ -72,35 +73,27 @@ Next Modify::menu() {
     ui().show_cursor(true);
     const ui::KeyResult key = ui().key_echo();
     const int choice = key.length == 1 && key.code >= '1' && key.code <= '9' ? key.code - '0' : 0;
-    if (dm.plus) {
-        switch (choice) {
-            case 1:
+    // The items in the order each edition's menu lists them.
+    enum class Item { kDelete, kFileName, kFileLabel, kTickers, kSetLabels, kBack };
+    static constexpr Item kPlusItems[] = {Item::kDelete,  Item::kFileName,  Item::kFileLabel,
+                                          Item::kTickers, Item::kSetLabels, Item::kBack};
+    static constexpr Item kItems[] = {Item::kDelete, Item::kFileName, Item::kTickers, Item::kBack};
+    const std::span<const Item> menu =
+        dm.plus ? std::span<const Item>(kPlusItems) : std::span<const Item>(kItems);
+    if (choice >= 1 && static_cast<size_t>(choice) <= menu.size()) {
+        switch (menu[static_cast<size_t>(choice - 1)]) {
+            case Item::kDelete:
                 return delete_ticker();
-            case 2:
+            case Item::kFileName:
                 return change_file_name();
-            case 3:
+            case Item::kFileLabel:
                 return change_file_label();
-            case 4:
+            case Item::kTickers:
                 return change_sets("TICKER", 10, false);
-            case 5:
+            case Item::kSetLabels:
                 return change_sets("SET LABEL", 21, true);
-            case 6:
+            case Item::kBack:
                 return Next::kMainMenu;
-            default:
-                break;
-        }
-    } else {
-        switch (choice) {
-            case 1:
-                return delete_ticker();
-            case 2:
-                return change_file_name();
-            case 3:
-                return change_sets("TICKER", 10, false);
-            case 4:
-                return Next::kMainMenu;
-            default:
-                break;
         }
     }
     ui().beep();
