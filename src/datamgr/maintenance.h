@@ -12,10 +12,6 @@
 
 namespace zq::datamgr::maint {
 
-// Title bar P, the current value V, "Enter New " + P, the limit, and the entry at row 13;
-// an entry longer than `limit` beeps and asks again.
-std::string text_prompt(DataManager& dm, std::string_view item, std::string_view value, int limit);
-
 // Row 4 the heading, row 7 the column heads, then "<k>", the set name and (plus edition)
 // the set label of every set of dm.file from row 9 on.
 void set_list(DataManager& dm, std::string_view heading);

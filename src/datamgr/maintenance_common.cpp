@@ -10,23 +10,6 @@ namespace zq::datamgr::maint {
 
 namespace fs = std::filesystem;
 
-std::string text_prompt(DataManager& dm, std::string_view item, std::string_view value, int limit) {
-    ui::Ui& ui = dm.ui;
-    for (;;) {
-        ui.clear();
-        ui.title_bar(item, 1);
-        ui.centre(value, 5);
-        ui.centre("Enter New " + std::string(item), 8);
-        ui.centre("(Limit to" + num::str(static_cast<float>(limit)) + " Characters)", 10);
-        ui.locate(13, 21);
-        ui.show_cursor(true);
-        ui.print(std::string(item) + ": ");
-        ui::LineResult entry = ui.line_entry();
-        if (entry.text.size() <= static_cast<size_t>(limit)) return entry.text;
-        ui.beep();
-    }
-}
-
 void set_list(DataManager& dm, std::string_view heading) {
     ui::Ui& ui = dm.ui;
     ui.centre(heading, 4);

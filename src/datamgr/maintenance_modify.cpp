@@ -2,6 +2,7 @@
 #include <span>
 #include <string>
 
+#include "datamgr/create_tables.h"
 #include "datamgr/maintenance.h"
 #include "platform/error.h"
 #include "shared/market/formats.h"
@@ -112,7 +113,7 @@ bool Modify::confirm_change(const std::string& entry) {
 Next Modify::change_file_name() {
     std::string entry;
     for (;;) {
-        entry = maint::text_prompt(dm, "FILE NAME", name(), market::kMaxNameLength);
+        entry = create::text_prompt(dm.ui, "FILE NAME", name(), market::kMaxNameLength);
         // An empty name could never be given to the files: leave before asking.
         if (entry.empty()) return Next::kMainMenu;
         for (const std::string& existing : dm.catalogue.names) {
@@ -140,7 +141,7 @@ Next Modify::change_file_name() {
 Next Modify::change_file_label() {
     const auto i = static_cast<size_t>(index);
     const std::string current = i < dm.catalogue.labels.size() ? dm.catalogue.labels[i] : name();
-    const std::string entry = maint::text_prompt(dm, "FILE LABEL", current, 21);
+    const std::string entry = create::text_prompt(dm.ui, "FILE LABEL", current, 21);
     if (!confirm_change(entry)) return Next::kMainMenu;
     maint::writing_box(dm);
     market::Catalogue cat = dm.catalogue;
