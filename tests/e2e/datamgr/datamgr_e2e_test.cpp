@@ -7,6 +7,7 @@
 #include <string>
 
 #include "harness.h"
+#include "installation.h"
 #include "shared/market/data_file.h"
 #include "shared/market/database.h"
 #include "test_support.h"
@@ -17,7 +18,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path kProgram = fs::path(ZQ_BIN_DIR) / "zqaccess";
-const fs::path kInstall = fs::path(ZQ_SOURCE_DIR) / "install";
 
 // A file of three DHLCV records from 2 January 1992 on.
 market::DataFile small_file() {
@@ -43,14 +43,8 @@ market::DataFile small_file() {
 class DataManagerE2e : public ::testing::Test {
   protected:
     void SetUp() override {
-        for (const auto& e : fs::directory_iterator(kInstall)) {
-            const std::string name = e.path().filename().string();
-            if (e.is_regular_file() &&
-                (name == "QUORDATA" || name == "COLORS" || name.starts_with("QUOR2-"))) {
-                fs::copy_file(e.path(), dir_ / name);
-            }
-        }
-        testing::put_file(dir_ / "DRIVES", "C: " + dir_.root().string() + "\n");
+        dir_.add_install_files([](const std::string& name) { return is_startup_file(name, 2); });
+        dir_.map_c_drive();
         market::Database db(dir_.dir("DB"));
         const market::DataFile f = small_file();
         db.write_catalogue({{f.name}, {f.name}, market::default_portfolio_labels()});
@@ -105,7 +99,7 @@ class DataManagerE2e : public ::testing::Test {
         return ::testing::AssertionSuccess();
     }
 
-    testing::TempDir dir_{"zqaccess-e2e"};
+    Installation dir_{"zqaccess-e2e"};
     std::optional<Harness> h_;
 };
 

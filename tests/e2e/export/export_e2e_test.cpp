@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "harness.h"
+#include "installation.h"
 #include "shared/market/database.h"
 #include "shared/market/mbf.h"
 
@@ -22,12 +23,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path kProgram = fs::path(ZQ_BIN_DIR) / "zqexport";
-const fs::path kInstall = fs::path(ZQ_SOURCE_DIR) / "install";
-
-std::string file_bytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 std::string i16(int v) {
     std::string out;
@@ -77,18 +72,11 @@ std::string computrac_entry(int number, const std::string& symbol, const std::st
 class ExportE2e : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::string tmpl = (fs::temp_directory_path() / "zqexport-e2e-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-        dir_ = tmpl;
-        for (const auto& e : fs::directory_iterator(kInstall)) {
-            const std::string name = e.path().filename().string();
+        dir_.add_install_files([](const std::string& name) {
             const bool help = name.starts_with("QUOR") && name.ends_with("-7.DOC");
-            if (e.is_regular_file() &&
-                (help || name == "QUORDATA" || name == "COLORS" || name == "TEMPWKS")) {
-                fs::copy_file(e.path(), dir_ / name);
-            }
-        }
-        std::ofstream(dir_ / "DRIVES") << "C: " << dir_.string() << "\n";
+            return help || name == "QUORDATA" || name == "COLORS" || name == "TEMPWKS";
+        });
+        dir_.map_c_drive();
         for (const char* d : {"DB", "OUT", "CT"}) fs::create_directory(dir_ / d);
 
         market::Database db(dir_ / "DB");
@@ -107,17 +95,13 @@ class ExportE2e : public ::testing::Test {
         std::ofstream(dir_ / "CT" / "MASTER", std::ios::binary) << master;
 
         // The launcher the exporter hands over to: it leaves a mark and ends.
-        const fs::path launcher = dir_ / "zqquor";
-        std::ofstream(launcher) << "#!/bin/sh\necho started > '" << (dir_ / "launched").string()
-                                << "'\n";
-        fs::permissions(launcher, fs::perms::owner_all);
+        dir_.add_script("zqquor", "echo started > '" + (dir_ / "launched").string() + "'");
     }
-    void TearDown() override { fs::remove_all(dir_); }
 
     Harness& launch() {
         RunOptions o;
         o.argv = {kProgram.string()};
-        o.cwd = dir_;
+        o.cwd = dir_.root();
         h_.emplace(o);
         EXPECT_TRUE(at_menu()) << h_->output();
         return *h_;
@@ -172,7 +156,7 @@ class ExportE2e : public ::testing::Test {
         return ::testing::AssertionSuccess();
     }
 
-    fs::path dir_;
+    Installation dir_{"zqexport-e2e"};
     std::optional<Harness> h_;
 };
 
@@ -223,7 +207,7 @@ TEST_F(ExportE2e, HelpPageAndBack) {
     h.type("?");
     ASSERT_TRUE(h.wait_for_text("Press <SPACEBAR> to Continue"));
     EXPECT_EQ(h.row_cp437(1).substr(0, 6), "\xDA\xC4Help");
-    const std::string page = file_bytes(dir_ / "QUOR2-7.DOC");
+    const std::string page = testing::slurp(dir_ / "QUOR2-7.DOC");
     const std::string first_line = page.substr(0, page.find('\r'));
     ASSERT_FALSE(first_line.empty());
     EXPECT_EQ(h.row_cp437(2).substr(4, first_line.size()), first_line);
@@ -292,11 +276,11 @@ TEST_F(ExportE2e, EachFormatWritesItsFile) {
             << h.output();
         EXPECT_NE(h.row_cp437(5).find(c.out), std::string::npos) << h.row_text(5);
         ASSERT_TRUE(space_then("Last Record No: 3", std::string(c.out) + " FILE WRITTEN TO DISK"));
-        const std::string written = file_bytes(dir_ / "OUT" / c.out);
+        const std::string written = testing::slurp(dir_ / "OUT" / c.out);
         if (!c.bytes.empty()) {
             EXPECT_EQ(written, c.bytes);
         } else {
-            const std::string tmpl = file_bytes(dir_ / "TEMPWKS");
+            const std::string tmpl = testing::slurp(dir_ / "TEMPWKS");
             ASSERT_EQ(tmpl.size(), 1272U);
             const std::string range = i16(0) + i16(0) + i16(4) + i16(3);
             ASSERT_EQ(written.size(), 1272U + 81 + 15 * 17 + 4);
@@ -326,7 +310,7 @@ TEST_F(ExportE2e, CompuTracExportAddsThenOverwrites) {
     ASSERT_TRUE(choose_dir("COMPUTRAC DATA DISK", "CT"));
     ASSERT_TRUE(h.wait_for_text("IBM FILE WRITTEN TO DISK")) << h.output();
 
-    std::string master = file_bytes(dir_ / "CT" / "MASTER");
+    std::string master = testing::slurp(dir_ / "CT" / "MASTER");
     ASSERT_EQ(master.size(), 4U * 53);
     EXPECT_EQ(master.substr(0, 4), i16(2) + i16(3));
     EXPECT_EQ(master.substr(4, 25), "     KESTRILON COMPUTING/");
@@ -346,9 +330,9 @@ TEST_F(ExportE2e, CompuTracExportAddsThenOverwrites) {
     for (int r = 1; r <= 3; ++r)
         for (int s = 0; s < 5; ++s)
             market::put_mbf(dat, file.v[static_cast<size_t>(s)][static_cast<size_t>(r)]);
-    EXPECT_EQ(file_bytes(dir_ / "CT" / "F2.DAT"), dat);
+    EXPECT_EQ(testing::slurp(dir_ / "CT" / "F2.DAT"), dat);
     EXPECT_EQ(
-        file_bytes(dir_ / "CT" / "F2.DOP"),
+        testing::slurp(dir_ / "CT" / "F2.DOP"),
         crlf_lines({"\"YYMMDD\",,", "\"HIGH\",,", "\"LOW\",,", "\"NET CHANGE\",,", "\"VOL\",,"}));
     h.type(" ");
     ASSERT_TRUE(at_menu());
@@ -370,13 +354,13 @@ TEST_F(ExportE2e, CompuTracExportAddsThenOverwrites) {
     h.type("Y");
     ASSERT_TRUE(h.wait_for_text("IBM FILE WRITTEN TO DISK"));
 
-    master = file_bytes(dir_ / "CT" / "MASTER");
+    master = testing::slurp(dir_ / "CT" / "MASTER");
     EXPECT_EQ(master.substr(0, 4), i16(2) + i16(3)) << "no entry added";
     EXPECT_EQ(master[2 * 53], 2);
     EXPECT_EQ(market::from_mbf(reinterpret_cast<const uint8_t*>(master.data() + 2 * 53 + 29)),
               920318.0F);
-    EXPECT_EQ(file_bytes(dir_ / "CT" / "F2.DAT").substr(0, 4), i16(0) + i16(5));
-    EXPECT_EQ(file_bytes(dir_ / "CT" / "F2.DAT").size(), 5U * 20);
+    EXPECT_EQ(testing::slurp(dir_ / "CT" / "F2.DAT").substr(0, 4), i16(0) + i16(5));
+    EXPECT_EQ(testing::slurp(dir_ / "CT" / "F2.DAT").size(), 5U * 20);
     EXPECT_FALSE(fs::exists(dir_ / "CT" / "F3.DAT"));
 }
 
@@ -398,14 +382,14 @@ TEST_F(ExportE2e, EscAndYesHandOverToTheLauncher) {
     ASSERT_TRUE(status.has_value());
     EXPECT_TRUE(status->exited);
     EXPECT_EQ(status->code, 0);
-    EXPECT_EQ(file_bytes(dir_ / "launched"), "started\n");
+    EXPECT_EQ(testing::slurp(dir_ / "launched"), "started\n");
 }
 
 TEST_F(ExportE2e, MissingTemplateIsOneLineAndAFailure) {
     fs::remove(dir_ / "TEMPWKS");
     RunOptions o;
     o.argv = {kProgram.string()};
-    o.cwd = dir_;
+    o.cwd = dir_.root();
     Harness h(o);
     const auto status = h.wait_exit();
     ASSERT_TRUE(status.has_value());

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "harness.h"
+#include "installation.h"
 
 namespace zq::e2e {
 namespace {
@@ -17,35 +18,19 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path kProgram = fs::path(ZQ_BIN_DIR) / "zqquor";
-const fs::path kInstall = fs::path(ZQ_SOURCE_DIR) / "install";
-
-std::string file_bytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 class LauncherE2e : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::string tmpl = (fs::temp_directory_path() / "zqquor-e2e-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-        dir_ = tmpl;
-        for (const auto& e : fs::directory_iterator(kInstall)) {
-            const std::string name = e.path().filename().string();
-            if (e.is_regular_file() &&
-                (name == "QUORDATA" || name == "COLORS" || name.starts_with("QUOR2-"))) {
-                fs::copy_file(e.path(), dir_ / name);
-            }
-        }
+        dir_.add_install_files([](const std::string& name) { return is_startup_file(name, 2); });
         // One chart analyzer variant; the launcher only looks for its name.
-        std::ofstream(dir_ / "zqplot2") << "";
+        testing::put_file(dir_ / "zqplot2", "");
     }
-    void TearDown() override { fs::remove_all(dir_); }
 
     Harness& launch() {
         RunOptions o;
         o.argv = {kProgram.string()};
-        o.cwd = dir_;
+        o.cwd = dir_.root();
         h_.emplace(o);
         EXPECT_TRUE(h_->wait_for_text("Press Indicated Key")) << h_->output();
         return *h_;
@@ -53,12 +38,10 @@ class LauncherE2e : public ::testing::Test {
 
     // A stand-in program: a shell script the launcher starts under `name`.
     void install_program(const std::string& name, const std::string& script) {
-        const fs::path p = dir_ / name;
-        std::ofstream(p) << "#!/bin/sh\n" << script << "\n";
-        fs::permissions(p, fs::perms::owner_all);
+        dir_.add_script(name, script);
     }
 
-    fs::path dir_;
+    Installation dir_{"zqquor-e2e"};
     std::optional<Harness> h_;
 };
 
@@ -123,8 +106,8 @@ TEST_F(LauncherE2e, HelpPageAndBack) {
     h.type("?");
     ASSERT_TRUE(h.wait_for_text("Press Any Key to Continue"));
     EXPECT_EQ(h.row_cp437(1).substr(0, 6), "\xDA\xC4Help");
-    const std::string first_line =
-        file_bytes(dir_ / "QUOR2-1.DOC").substr(0, file_bytes(dir_ / "QUOR2-1.DOC").find('\r'));
+    const std::string first_line = testing::slurp(dir_ / "QUOR2-1.DOC")
+                                       .substr(0, testing::slurp(dir_ / "QUOR2-1.DOC").find('\r'));
     EXPECT_EQ(h.row_cp437(2).substr(4, first_line.size()), first_line);
     h.type("z");
     EXPECT_TRUE(h.wait_for_text("CCESS - MANAGE DATA"));
@@ -143,7 +126,7 @@ TEST_F(LauncherE2e, ColoursChangedSavedAndShown) {
         return s.contains("CCESS - MANAGE DATA") && s.cell(9, 22).bg == 4;
     })) << h.row_text(9);
     EXPECT_EQ(h.cell(9, 22).fg, 7);
-    EXPECT_EQ(file_bytes(dir_ / "COLORS"), " 0 \r\n 4 \r\n 7 \r\n 0 \r\n");
+    EXPECT_EQ(testing::slurp(dir_ / "COLORS"), " 0 \r\n 4 \r\n 7 \r\n 0 \r\n");
 }
 
 TEST_F(LauncherE2e, TimeEntrySetsTheInstallationsClock) {
@@ -196,7 +179,7 @@ TEST_F(LauncherE2e, TypeChosenFromTwoVariantsIsWrittenBeforeItsProgramStarts) {
     const auto status = h.wait_exit();
     ASSERT_TRUE(status.has_value());
     EXPECT_EQ(status->code, 5);
-    EXPECT_EQ(file_bytes(dir_ / "SEEN5"), " 5 \r\nPOINT & FIGURE\r\n");
+    EXPECT_EQ(testing::slurp(dir_ / "SEEN5"), " 5 \r\nPOINT & FIGURE\r\n");
     EXPECT_FALSE(fs::exists(dir_ / "SEEN2"));
     EXPECT_TRUE(h.screen().contains("THE ZQ QUOR PLOT PROGRAM"));
 }
@@ -215,11 +198,11 @@ TEST_F(LauncherE2e, MissingProgramIsReportedThenTheMenu) {
 TEST_F(LauncherE2e, MissingStartupFileIsOneLineAndStatusOne) {
     for (const char* file : {"QUORDATA", "COLORS", "QUOR2-1.DOC"}) {
         SCOPED_TRACE(file);
-        const std::string saved = file_bytes(dir_ / file);
+        const std::string saved = testing::slurp(dir_ / file);
         fs::remove(dir_ / file);
         RunOptions o;
         o.argv = {kProgram.string()};
-        o.cwd = dir_;
+        o.cwd = dir_.root();
         Harness h(o);
         const auto status = h.wait_exit();
         ASSERT_TRUE(status.has_value());
@@ -246,7 +229,7 @@ TEST_F(LauncherE2e, MissingStartupFileAfterAHandOverStillRestores) {
 
 TEST_F(LauncherE2e, WithoutATerminalOneLineAndFailure) {
     const std::string cmd =
-        "cd '" + dir_.string() + "' && '" + kProgram.string() + "' </dev/null 2>&1";
+        "cd '" + dir_.root().string() + "' && '" + kProgram.string() + "' </dev/null 2>&1";
     FILE* p = ::popen(cmd.c_str(), "r");
     ASSERT_NE(p, nullptr);
     std::string out;

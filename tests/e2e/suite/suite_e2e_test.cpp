@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "harness.h"
+#include "installation.h"
 #include "shared/market/data_file.h"
 #include "shared/market/database.h"
 #include "test_support.h"
@@ -26,7 +27,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path kBin = ZQ_BIN_DIR;
-const fs::path kInstallFiles = fs::path(ZQ_SOURCE_DIR) / "install";
 const char* const kPrograms[] = {"zqquor", "zqaccess", "zqdial", "zqplot", "zqeval", "zqexport"};
 
 bool executable(const fs::path& p) {
@@ -48,7 +48,7 @@ int run_to_end(const std::vector<std::string>& argv) {
 // The programs built so far, the variant names of the chart and performance analyzers
 // as links, the suite's own files, drive C: on the installation and the demo database
 // in C:\DEMO.
-void install_suite(const fs::path& dir) {
+void install_suite(const Installation& dir) {
     for (const char* program : kPrograms) {
         if (!executable(kBin / program)) continue;
         fs::copy_file(kBin / program, dir / program, fs::copy_options::overwrite_existing);
@@ -62,12 +62,11 @@ void install_suite(const fs::path& dir) {
     if (executable(dir / "zqeval"))
         for (int i = 1; i <= 4; ++i)
             fs::create_symlink("zqeval", dir / ("zqeval" + std::to_string(i)));
-    for (const auto& e : fs::directory_iterator(kInstallFiles))
-        if (e.is_regular_file()) fs::copy_file(e.path(), dir / e.path().filename());
-    testing::put_file(dir / "DRIVES", "C: " + dir.string() + "\n");
+    dir.add_install_files([](const std::string&) { return true; });
+    dir.map_c_drive();
     testing::put_file(dir / "PRINTER", "LPT1: " + (dir / "LPT1.PRN").string() + "\n");
     if (run_to_end({(kBin / "zqdemogen").string(), (dir / "DEMO").string()}) != 0)
-        throw std::runtime_error("zqdemogen failed for " + dir.string());
+        throw std::runtime_error("zqdemogen failed for " + dir.root().string());
 }
 
 class SuiteE2e : public ::testing::Test {
@@ -75,7 +74,7 @@ class SuiteE2e : public ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(executable(kBin / "zqquor")) << "no launcher built in " << kBin;
         ASSERT_TRUE(executable(kBin / "zqdemogen")) << "no demo generator built in " << kBin;
-        ASSERT_NO_THROW(install_suite(dir_.root()));
+        ASSERT_NO_THROW(install_suite(dir_));
     }
 
     Harness& launch() {
@@ -161,7 +160,7 @@ class SuiteE2e : public ::testing::Test {
         return ::testing::AssertionSuccess();
     }
 
-    testing::TempDir dir_{"zqsuite-e2e"};
+    Installation dir_{"zqsuite-e2e"};
     std::optional<Harness> h_;
 };
 
