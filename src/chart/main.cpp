@@ -1,0 +1,22 @@
+// zqplot: the chart analyzer of the suite, started as "zqplot" + the data-type digit.
+#include <optional>
+
+#include "chart/plot_program.h"
+#include "shared/app/app.h"
+
+int main() {
+    using namespace zq;
+    std::optional<chart::PlotState> state;
+    ui::Style style;
+    style.program_title = std::string(chart::kProgramTitle);
+    return app::run_program({
+        .name = "zqplot",
+        .style = style,
+        .prepare = [&](const platform::Dos& dos) { state = chart::read_startup(dos); },
+        .run =
+            [&](app::Session& s) {
+                chart::PlotProgram(s.ui, s.dos, std::move(*state)).run();
+                return 0;
+            },
+    });
+}
