@@ -99,6 +99,16 @@ class SuiteE2e : public ::testing::Test {
         return ::testing::AssertionSuccess();
     }
 
+    // A task key of the launcher. With several chart analyzer variants installed the
+    // launcher asks for the data type first; stocks (2) is the type the demo holds.
+    void start_task(const std::string& key, const std::string& program_text) {
+        h_->type(key);
+        h_->wait_until([&](const VtScreen& s) {
+            return s.contains(program_text) || s.contains("TYPE OF DATA/ANALYSIS");
+        });
+        if (h_->screen().contains("TYPE OF DATA/ANALYSIS")) h_->type("2");
+    }
+
     // Esc on a menu, then `yes` at the question `question`.
     ::testing::AssertionResult quit_with(const std::string& question) {
         h_->send_key(platform::PcKey::ch(27));
@@ -176,7 +186,7 @@ TEST_F(SuiteE2e, LauncherToExporterAndBackWithAnExportOnTheWay) {
 
     Harness& h = launch();
     const size_t before_start = h.output().size();
-    h.type("E");
+    start_task("E", "QUOR EXport Program");
     ASSERT_TRUE(h.wait_for_text("QUOR EXport Program")) << h.output();
     ASSERT_TRUE(h.wait_for_text("Select One:"));
     EXPECT_NE(h.output().find("THE ZQ QUOR EXPORT PROGRAM", before_start), std::string::npos)
@@ -223,7 +233,7 @@ TEST_F(SuiteE2e, LauncherToExporterAndBackWithAnExportOnTheWay) {
 TEST_F(SuiteE2e, LauncherToDataManagerAndBack) {
     ASSERT_TRUE(executable(dir_ / "zqaccess")) << "no data manager built in " << kBin;
     Harness& h = launch();
-    h.type("A");
+    start_task("A", "ACCESS Program ");
     if (!h.wait_for_text("ACCESS Program ")) {
         // The placeholder of the data manager ends at once with its one line.
         const auto status = h.wait_exit();
