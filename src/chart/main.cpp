@@ -2,6 +2,7 @@
 #include <optional>
 
 #include "chart/plot_program.h"
+#include "platform/printer/host_printer.h"
 #include "shared/app/app.h"
 
 int main() {
@@ -15,7 +16,8 @@ int main() {
         .prepare = [&](const platform::Dos& dos) { state = chart::read_startup(dos); },
         .run =
             [&](app::Session& s) {
-                chart::PlotProgram(s.ui, s.dos, std::move(*state)).run();
+                platform::HostPrinter printer(s.dos.program_dir());
+                chart::PlotProgram(s.ui, s.dos, printer, std::move(*state)).run();
                 return 0;
             },
     });

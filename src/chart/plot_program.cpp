@@ -73,14 +73,23 @@ PlotState read_startup(const platform::Dos& dos) {
     return state;
 }
 
-PlotProgram::PlotProgram(ui::Ui& ui, platform::Dos& dos, PlotState state, ChartFeatures features,
-                         ProgramStarter start)
+errtrap::OutputStyle chart_output_style() {
+    errtrap::OutputStyle style;
+    style.continue_text = std::string(kContinue);
+    style.form_feed_prompt = "Form Feed Printer?(Y/N)";
+    style.control_codes = false;
+    return style;
+}
+
+PlotProgram::PlotProgram(ui::Ui& ui, platform::Dos& dos, platform::Printer& printer,
+                         PlotState state, ChartFeatures features, ProgramStarter start)
     : ui_(ui),
       dos_(dos),
       state_(std::move(state)),
       features_(std::move(features)),
       start_(std::move(start)),
-      selector_(ui, dos, select::chart_texts()) {
+      selector_(ui, dos, select::chart_texts()),
+      output_(ui, printer, {}, chart_output_style()) {
     if (!start_) start_ = [this](std::string_view name) { dos_.exec_program(name); };
     const ChartFeatures stand_in = unbuilt_features();
     if (!features_.graphic_analysis) features_.graphic_analysis = stand_in.graphic_analysis;
@@ -92,7 +101,8 @@ PlotProgram::PlotProgram(ui::Ui& ui, platform::Dos& dos, PlotState state, ChartF
 }
 
 PlotContext PlotProgram::context() {
-    return PlotContext{ui_, state_, [this] { save_settings(); }};
+    return PlotContext{ui_, state_, output_, [this] { save_settings(); },
+                       [this] { continue_step(); }};
 }
 
 void PlotProgram::save_settings() {
@@ -101,8 +111,9 @@ void PlotProgram::save_settings() {
 }
 
 void PlotProgram::continue_step() {
-    ui_.status(kContinue);
-    ui_.key_tone();
+    const bool printing = output_.printing();
+    ui_.status(printing ? "Form Feed Printer?(Y/N)" : kContinue);
+    if (ui_.key_tone().is('Y') && printing) output_.send("\f");
 }
 
 void PlotProgram::unable(std::string_view text) {
@@ -127,8 +138,12 @@ std::string PlotProgram::run() {
         // Selection and loading: a missing file means the disk holds no database.
         Selected selected = Selected::kAgain;
         if (auto problem = errtrap::catch_problem([&] { selected = select_ticker(); })) {
+            output_.close_quietly();
             selection_problem(problem->code, problem->line);
-            selector_.reset_start();
+            // The selection starts again from the program's own directory.
+            const select::Slot& program = selector_.slot(select::kProgram);
+            selector_.make_current(select::kProgram);
+            dos_.change_dir(program.drive + "\\" + program.path);
             continue;
         }
         if (selected == Selected::kAgain) continue;
@@ -144,7 +159,8 @@ std::string PlotProgram::run() {
                                        draw_menu();
                                        next = menu_key(menu_key_with_clock());
                                    },
-                                   {.to_text_screen = features_.to_text_screen});
+                                   {.to_text_screen = features_.to_text_screen,
+                                    .close_files = [this] { output_.close_quietly(); }});
             if (next == Next::kMenu) continue;
             if (next == Next::kSelect) break;
             bool left = false;

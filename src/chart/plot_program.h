@@ -14,6 +14,8 @@
 #include "chart/chart_files.h"
 #include "chart/record_table.h"
 #include "platform/dos/dos.h"
+#include "platform/printer/printer.h"
+#include "shared/errtrap/printer_output.h"
 #include "shared/select/selector.h"
 #include "shared/ui/ui.h"
 
@@ -36,13 +38,21 @@ struct PlotState {
     int graphics_mode() const { return files.chart.graphics_mode; }
 };
 
-// The program's handle for a feature: the shared state, the screen, and the one way
-// the settings screens save (the settings and palette files, atomically).
+// The program's handle for a feature: the shared state, the screen, the listing
+// channel (screen or printer), the one way the settings screens save (the settings and
+// palette files, atomically) and the end of a listing.
 struct PlotContext {
     ui::Ui& ui;
     PlotState& state;
+    errtrap::OutputChannel& output;
     std::function<void()> save_settings;
+    // The short tone, "Press <SPACEBAR> to Continue" (or, while printing, "Form Feed
+    // Printer?(Y/N)", where Y sends a form feed), and a key.
+    std::function<void()> continue_step;
 };
+
+// How the chart analyzer's listings end: no prefix or suffix codes, its own question.
+errtrap::OutputStyle chart_output_style();
 
 // A menu item's feature; one that is not there sounds the short tone and the menu
 // returns (see not_built.h).
@@ -64,8 +74,8 @@ PlotState read_startup(const platform::Dos& dos);
 class PlotProgram {
   public:
     // `start` defaults to Dos::exec_program.
-    PlotProgram(ui::Ui& ui, platform::Dos& dos, PlotState state, ChartFeatures features = {},
-                ProgramStarter start = {});
+    PlotProgram(ui::Ui& ui, platform::Dos& dos, platform::Printer& printer, PlotState state,
+                ChartFeatures features = {}, ProgramStarter start = {});
 
     // Ticker selection, then the menu loop; returns the name of the program started
     // (only in tests, where starting returns).
@@ -73,11 +83,12 @@ class PlotProgram {
 
     PlotState& state() { return state_; }
     select::Selector& selector() { return selector_; }
+    errtrap::OutputChannel& output() { return output_; }
 
     // The screens, for the features and the tests.
     void graphics_mode_screen();
     void colour_screen();
-    // The end of a screen's message: the short tone, "Press <SPACEBAR> to Continue", a key.
+    // The end of a listing or a message (see PlotContext::continue_step).
     void continue_step();
 
   private:
@@ -111,6 +122,7 @@ class PlotProgram {
     ChartFeatures features_;
     ProgramStarter start_;
     select::Selector selector_;
+    errtrap::OutputChannel output_;
     std::string started_;
 };
 

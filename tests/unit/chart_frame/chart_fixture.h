@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "chart/plot_program.h"
+#include "platform/printer/printer.h"
 #include "shared/market/database.h"
 #include "shared/market/dates.h"
 #include "test_support.h"
@@ -65,7 +66,7 @@ inline void add_file(const market::Database& db, const market::DataFile& file) {
 }
 
 // The files of DB, in catalogue order (the picker's numbers).
-enum DbFile { kShort = 1, kLong, kOne, kWide, kEmpty, kFull };
+enum DbFile { kShort = 1, kLong, kOne, kWide, kEmpty, kFull, kBad, kHuge };
 
 class ChartFrameTest : public ::testing::Test, public zq::testing::UiRig {
   protected:
@@ -80,7 +81,7 @@ class ChartFrameTest : public ::testing::Test, public zq::testing::UiRig {
         tmp_.dir("NODB");
         market::Database db(tmp_.dir("DB"));
         market::Catalogue cat;
-        cat.names = {"SHORT", "LONG", "ONE", "WIDE", "EMPTY", "FULL"};
+        cat.names = {"SHORT", "LONG", "ONE", "WIDE", "EMPTY", "FULL", "BAD", "HUGE"};
         cat.labels = cat.names;
         cat.portfolio_labels = market::default_portfolio_labels();
         db.write_catalogue(cat);
@@ -90,23 +91,33 @@ class ChartFrameTest : public ::testing::Test, public zq::testing::UiRig {
         add_file(db, make_file("WIDE", 8, 20));
         add_file(db, make_file("EMPTY", 5, 0));
         add_file(db, make_file("FULL", 7, 600));
+        // A header whose count of data sets no file can have.
+        tmp_.file("DB/BAD.HDR", " 11 \r\nYYMMDD\r\n");
+        tmp_.file("DB/BAD.NDX", std::string(8, '\0'));
+        // A record file that says it holds 2000 records.
+        add_file(db, make_file("HUGE", 5, 3));
+        std::string ndx = zq::testing::slurp(tmp_ / "DB" / "HUGE.NDX");
+        ndx[0] = static_cast<char>(2000 & 0xFF);
+        ndx[1] = static_cast<char>(2000 >> 8);
+        zq::testing::put_file(tmp_ / "DB" / "HUGE.NDX", ndx);
     }
 
     market::Database db() const { return market::Database(tmp_ / "DB"); }
 
     // A fresh program on the installed files; `adjust` may change what was read.
-    void start(Adapter adapter = Adapter::kVgaColour) {
+    void start(Adapter adapter = Adapter::kVgaColour, ChartFeatures features = {}) {
         dos_.emplace(platform::Dos::DriveMap{{'C', tmp_.root()}}, prog_);
         PlotState state;
         state.files = read_chart_files(prog_);
         state.adapter = adapter;
         if (state.files.chart.graphics_mode == 0)
             state.files.chart.graphics_mode = default_graphics_mode(adapter);
-        ChartFeatures features;
-        features.strategies = [this](PlotContext& c) {
-            features_run_.push_back("strategies " + c.state.table->ticker);
-        };
-        program_.emplace(ui, *dos_, std::move(state), std::move(features),
+        if (!features.strategies) {
+            features.strategies = [this](PlotContext& c) {
+                features_run_.push_back("strategies " + c.state.table->ticker);
+            };
+        }
+        program_.emplace(ui, *dos_, printer_, std::move(state), std::move(features),
                          [this](std::string_view name) { started_.emplace_back(name); });
     }
 
@@ -151,6 +162,7 @@ class ChartFrameTest : public ::testing::Test, public zq::testing::UiRig {
     std::optional<PlotProgram> program_;
     std::vector<std::string> started_;
     std::vector<std::string> features_run_;
+    platform::MemoryPrinter printer_;
 };
 
 }  // namespace zq::chart::testing

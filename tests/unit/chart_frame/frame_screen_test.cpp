@@ -107,6 +107,79 @@ TEST_F(ChartMenuTest, ADirectoryWithoutADatabaseIsNamed) {
     EXPECT_TRUE(screen_has("Current Ticker: SHORT"));
 }
 
+TEST_F(ChartMenuTest, ErrorsWhileSelectingShowTheBoxAndSelectAgain) {
+    const std::string bad = "CDB\r" + std::to_string(kBad) + "\r";
+    EXPECT_FALSE(run_fresh(bad));
+    EXPECT_TRUE(screen_has("[ PROBLEM ]")) << screen();
+    EXPECT_TRUE(screen_has("Error Code: 9")) << screen();
+    EXPECT_FALSE(run_fresh(bad + " "));
+    EXPECT_TRUE(screen_has("Insert Disk in Drive"));
+    // The selection starts from the program's directory again.
+    EXPECT_EQ(dos_->current_dir(), "PROG");
+    EXPECT_EQ(program_->selector().slot(select::kProgram).path, "PROG");
+    EXPECT_FALSE(run_fresh(bad + " " + load_keys(kShort)));
+    EXPECT_TRUE(screen_has("Current Ticker: SHORT"));
+
+    // A record file of more than 1600 records is refused before its window is asked.
+    EXPECT_FALSE(run_fresh("CDB\r" + std::to_string(kHuge) + "\r"));
+    EXPECT_TRUE(screen_has("UNABLE-- 1600 --RECORDS MAXIMUM")) << screen();
+    EXPECT_FALSE(run_fresh("CDB\r" + std::to_string(kHuge) + "\r "));
+    EXPECT_TRUE(screen_has("Insert Disk in Drive"));
+}
+
+TEST_F(ChartMenuTest, ErrorsOfAFeatureShowTheBoxAndTheMenu) {
+    int text_screens = 0;
+    ChartFeatures f;
+    f.graphic_analysis = [](PlotContext& c) {
+        c.output.select(true);
+        ASSERT_TRUE(c.output.open());
+        raise(err::kDiskFull, "chart");
+    };
+    f.to_text_screen = [&] { ++text_screens; };
+    start(Adapter::kVgaColour, f);
+    EXPECT_FALSE(run(load_keys(kShort) + "1"));
+    EXPECT_TRUE(screen_has("[ PROBLEM ]")) << screen();
+    EXPECT_TRUE(screen_has("Error Code: 61"));
+    EXPECT_EQ(text_screens, 1);
+    EXPECT_FALSE(printer_.is_open());  // the trap closed the listing
+    start(Adapter::kVgaColour, f);
+    EXPECT_FALSE(run(load_keys(kShort) + "1 "));
+    EXPECT_TRUE(screen_has("Current Ticker: SHORT"));
+}
+
+TEST_F(ChartMenuTest, ContinueStepOffersAFormFeedWhilePrinting) {
+    struct Case {
+        bool printing;
+        const char* key;
+        const char* status;
+        const char* sent;
+    };
+    const Case cases[] = {
+        {false, "Y", "Press <SPACEBAR> to Continue", ""},
+        {true, "Y", "Form Feed Printer?(Y/N)", "\f"},
+        {true, "N", "Form Feed Printer?(Y/N)", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.status);
+        std::string status;
+        ChartFeatures f;
+        f.data_listing = [&](PlotContext& ctx) {
+            ctx.output.select(c.printing);
+            ASSERT_TRUE(ctx.output.open());
+            ctx.output.print("LIST");
+            ctx.continue_step();
+            status = ui.message();
+            ctx.output.close();
+        };
+        printer_.clear_bytes();
+        start(Adapter::kVgaColour, f);
+        EXPECT_FALSE(run(load_keys(kShort) + "3" + c.key));
+        EXPECT_EQ(status, c.status);
+        EXPECT_EQ(printer_.bytes(), c.printing ? std::string("LIST") + c.sent : "");
+        EXPECT_TRUE(screen_has("Current Ticker: SHORT"));
+    }
+}
+
 class ChartWindowTest : public ChartFrameTest {};
 
 TEST_F(ChartWindowTest, WindowScreenShowsTheFileAndTheSizes) {
