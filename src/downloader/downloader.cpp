@@ -85,27 +85,28 @@ void Downloader::use_colors(int fg, int bg) {
 std::string Downloader::run() {
     Next next = Next::kSettings;
     for (;;) {
-        if (next == Next::kSettings) {
-            // An error on the settings screen ends in the box and the main menu.
-            errtrap::run_with_trap(ui_, errtrap::kDownloaderTrap, [&] { settings_screen(); });
-            next = Next::kMenu;
-            continue;
+        switch (next) {
+            case Next::kSettings:
+                // An error on the settings screen ends in the box and the main menu.
+                errtrap::run_with_trap(ui_, errtrap::kDownloaderTrap, [&] { settings_screen(); });
+                next = Next::kMenu;
+                break;
+            case Next::kLeave: {
+                bool started = false;
+                errtrap::run_with_trap(ui_, errtrap::kDownloaderTrap,
+                                       [&] { started = hand_over(leave_to_); });
+                if (started) return started_;
+                next = Next::kMenu;
+                break;
+            }
+            case Next::kMenu:
+                state_.cost_total_cents = 0;
+                errtrap::run_with_trap(ui_, errtrap::kDownloaderTrap, [&] {
+                    draw_menu();
+                    next = menu_key(ui_.key_wait());
+                });
+                break;
         }
-        if (next == Next::kLeave) {
-            bool started = false;
-            errtrap::run_with_trap(ui_, errtrap::kDownloaderTrap,
-                                   [&] { started = hand_over(leave_to_); });
-            if (started) return started_;
-            next = Next::kMenu;
-            continue;
-        }
-        state_.cost_total_cents = 0;
-        next = Next::kMenu;
-        errtrap::run_with_trap(ui_, errtrap::kDownloaderTrap, [&] {
-            draw_menu();
-            next = menu_key(ui_.key_wait());
-        });
-        if (next == Next::kMenu) continue;
     }
 }
 

@@ -82,7 +82,7 @@ class Downloader {
     enum class Next { kMenu, kSettings, kLeave };
     void draw_settings();
     void change_item(char key);
-    void save();
+    bool save();  // false when the program disk was not named
     void draw_menu();
     Next menu_key(const ui::KeyResult& key);
     bool hand_over(std::string_view program);

@@ -93,8 +93,8 @@ void Downloader::settings_screen() {
         const ui::KeyResult key = ui_.key_wait();
         ui_.show_cursor(false);
         if (key.is('S')) {
-            save();
-            return;
+            if (save()) return;
+            continue;
         }
         if (key.is(' ')) return;
         if (key.is('?') || key.is('/')) {
@@ -144,12 +144,14 @@ void Downloader::change_item(char key) {
     }
 }
 
-void Downloader::save() {
-    if (selector_.program_disk()) {
-        if (selector_.back_to_start() != select::Choice::kChosen) return;
-    }
+bool Downloader::save() {
+    // Leaving the program disk's question unanswered saves nothing; the screen says so
+    // by coming back.
+    if (selector_.program_disk() && selector_.back_to_start() != select::Choice::kChosen)
+        return false;
     ui_.working();
     write_settings_file(dos_.program_dir(), state_.settings);
+    return true;
 }
 
 }  // namespace zq::downloader

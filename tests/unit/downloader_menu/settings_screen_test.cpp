@@ -127,6 +127,22 @@ TEST_F(DialSettingsScreen, SaveWritesTheFileForTheNextStart) {
     EXPECT_EQ(row(11).substr(kValueCol - 1), "**");
 }
 
+TEST_F(DialSettingsScreen, SaveAsksForTheProgramDiskWhenTheDatabaseSharesIt) {
+    auto run_shared = [&](const std::string& script) {
+        start();
+        dl_->selector().set_program_disk(true);
+        keys.text(script);
+        return UiRig::run([&] { dl_->settings_screen(); });
+    };
+    EXPECT_FALSE(run_shared("BME\rS"));
+    EXPECT_TRUE(screen_has("Drive Letter:")) << screen();
+    EXPECT_FALSE(run_shared("BME\rS\x1b"));
+    EXPECT_EQ(text(23, 26, 25), "Enter LETTER for Change: ");
+    EXPECT_FALSE(fs::exists(prog_ / "hsSETS"));
+    EXPECT_TRUE(run_shared("BME\rSC\r"));
+    EXPECT_NE(settings_file().find("\"ME\""), std::string::npos);
+}
+
 TEST_F(DialSettingsScreen, HelpAndOtherKeys) {
     EXPECT_FALSE(run("?"));
     EXPECT_EQ(text(1, 3, 4), "Help");
