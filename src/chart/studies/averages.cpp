@@ -42,8 +42,7 @@ int moving_average(std::span<const float> source, std::span<float> target, int n
     return e;
 }
 
-int smooth(std::span<const float> source, std::span<float> target, int n, int start,
-           int periods) {
+int smooth(std::span<const float> source, std::span<float> target, int n, int start, int periods) {
     if (periods < 1 || start < 1) raise(err::kIllegalFunctionCall, "smoothing periods or start");
     check_span(source, n);
     check_span(target, n);
@@ -86,9 +85,9 @@ int moving_average(RecordTable& table, int source, int target, int periods) {
 
 int smooth(RecordTable& table, int source, int target, int periods) {
     check_columns(source, target);
-    const int s = smooth(table.col[static_cast<size_t>(source)],
-                         table.col[static_cast<size_t>(target)], table.n,
-                         start_of(table, source), periods);
+    const int s =
+        smooth(table.col[static_cast<size_t>(source)], table.col[static_cast<size_t>(target)],
+               table.n, start_of(table, source), periods);
     table.stats[static_cast<size_t>(target)].first_valid = s;
     return s;
 }

@@ -24,8 +24,7 @@ int moving_average(std::span<const float> source, std::span<float> target, int n
 // Exponential smoothing with a = 2 / (periods + 1): target(start) = source(start), then
 // target(r) = source(r) * a + target(r - 1) * (1 - a). Records before `start` are left
 // as they were. Returns start, the first valid record of the target.
-int smooth(std::span<const float> source, std::span<float> target, int n, int start,
-           int periods);
+int smooth(std::span<const float> source, std::span<float> target, int n, int start, int periods);
 
 // The same on columns of the table: from the source column's first valid record over
 // records 1..n, and the target column's first valid record set to the result. A moving
