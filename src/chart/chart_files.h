@@ -43,12 +43,16 @@ using Palettes = std::array<std::array<int, kPaletteModes>, kColourItems>;
 // The display names the settings, mode and colour screens show.
 struct MenuNames {
     std::vector<std::string> lines;  // kMenuLines lines (short files padded with "")
-    // Setting A..F is 1..6; mode 1..10; colour item 1..16. "" outside the file.
-    std::string_view setting(int number) const { return line(number); }
-    std::string_view mode(int number) const { return line(10 + number); }
-    std::string_view colour_item(int number) const { return line(20 + number); }
+    // Settings 1..10 (A..F are 1..6), modes 1..10, colour items 1..16; "" for any
+    // other number and for lines the file does not have.
+    std::string_view setting(int number) const { return in(number, 10) ? line(number) : ""; }
+    std::string_view mode(int number) const { return in(number, 10) ? line(10 + number) : ""; }
+    std::string_view colour_item(int number) const {
+        return in(number, 16) ? line(20 + number) : "";
+    }
 
   private:
+    static bool in(int number, int last) { return number >= 1 && number <= last; }
     std::string_view line(int number) const;
 };
 

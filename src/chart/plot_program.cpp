@@ -333,6 +333,8 @@ void PlotProgram::back_to_program_location() {
 
 void PlotProgram::draw_menu() {
     state_.results_mode = false;
+    // A listing that ended in an error leaves no printer open behind the menu.
+    output_.close_quietly();
     ui_.set_user_colors(state_.files.colors.foreground, state_.files.colors.background);
     if (state_.graphics_mode() == 0) graphics_mode_screen();
     state_.user_title.clear();

@@ -27,6 +27,13 @@ TEST_F(ChartFilesTest, InstalledFilesOfEveryDataTypeRead) {
         EXPECT_FALSE(f.names.mode(9).empty());
         EXPECT_FALSE(f.names.colour_item(10).empty());
         EXPECT_FALSE(f.names.setting(6).empty());
+        // Numbers outside each group name nothing, not a line of the next group.
+        EXPECT_EQ(f.names.mode(0), "");
+        EXPECT_EQ(f.names.colour_item(0), "");
+        EXPECT_EQ(f.names.setting(11), "");
+        EXPECT_EQ(f.names.mode(11), "");
+        EXPECT_EQ(f.names.mode(1), "CGA 320x200 4-Color, Palette 0");
+        EXPECT_EQ(f.names.colour_item(1), "Background");
         EXPECT_FALSE(f.chart_help.empty());
         EXPECT_GE(f.strategy_parameters.size(), 7u);
         EXPECT_GE(f.strategy_ranges.size(), 9u);
