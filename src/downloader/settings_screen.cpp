@@ -1,5 +1,7 @@
 // The settings screen: the eight items the user sets, changed one at a time by letter,
 // written to the settings file only on S.
+#include <algorithm>
+
 #include "downloader/downloader.h"
 
 namespace zq::downloader {
@@ -114,7 +116,8 @@ void Downloader::draw_settings() {
         ui_.write(shown_value(r.item, state_.settings[r.item]), row, kValueCol);
         row += 2;
     }
-    ui_.highlight();
+    // Bright: highlighted, but never past 15, where the monochrome colours would blink.
+    ui_.color(std::min(fg_ + 8, 15));
     ui_.status("<SPACEBAR> to Continue  or  S>ave to Disk  or  <?> for Help");
     const std::string_view prompt = "Enter LETTER for Change: ";
     ui_.write(prompt, kPromptRow, 26);

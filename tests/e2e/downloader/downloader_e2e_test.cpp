@@ -88,6 +88,11 @@ class DownloaderE2e : public ::testing::Test {
 };
 
 TEST_F(DownloaderE2e, OpensOnTheSettingsScreenWithTheInstalledDefaults) {
+    // The installed file holds the defaults, as the program writes them.
+    EXPECT_EQ(testing::slurp(dir_ / "HSSETS"),
+              "\"N\"\r\n\"TELENET NUMBER\"\r\n\"USER CODE\"\r\n\"CHARGE CODE\"\r\n"
+              "\"PASSWORD\"\r\n\"PRINTER PORT (1 OR 2)\"\r\n\"COMM PORT (1 OR 2)\"\r\n"
+              "\"300 OR 1200\"\r\n\"N\"\r\n\"N\"\r\n\"N\"\r\n");
     launch();
     expect_cells({
         {2, 33, "Program Settings", 15},

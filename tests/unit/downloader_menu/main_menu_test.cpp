@@ -122,6 +122,7 @@ TEST_F(DialMainMenu, ColourKeysRestartAtTheSettingsScreen) {
     EXPECT_FALSE(run(" ["));
     EXPECT_EQ(text(2, 33, 16), "Program Settings");
     EXPECT_EQ(attr(5, 16), ui::Ui::attr_of(15, 0));
+    EXPECT_EQ(attr(25, 11), ui::Ui::attr_of(15, 0));  // bright, not blinking
     EXPECT_FALSE(run(" [ ] "));
     EXPECT_TRUE(screen_has("Select One:"));
     EXPECT_EQ(attr(12, 23), ui::Ui::attr_of(7, 1));
