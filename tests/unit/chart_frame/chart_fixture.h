@@ -159,10 +159,10 @@ class ChartFrameTest : public ::testing::Test, public zq::testing::UiRig {
     zq::testing::TempDir tmp_{"zqchart"};
     fs::path prog_;
     std::optional<platform::Dos> dos_;
+    platform::MemoryPrinter printer_;  // outlives the program, whose channel closes it
     std::optional<PlotProgram> program_;
     std::vector<std::string> started_;
     std::vector<std::string> features_run_;
-    platform::MemoryPrinter printer_;
 };
 
 }  // namespace zq::chart::testing

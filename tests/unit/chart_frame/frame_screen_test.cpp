@@ -43,6 +43,17 @@ TEST_F(ChartMenuTest, LoadingATickerShowsTheMainMenu) {
     EXPECT_EQ(program_->selector().current_slot(), select::kProgram);
 }
 
+TEST_F(ChartMenuTest, TheMenuClockRunsWhileNoKeyIsPressed) {
+    start();
+    keys.text(load_keys(kShort));
+    keys.idle(3);
+    clock.tick_on_wait(true);
+    EXPECT_FALSE(UiRig::run([&] { program_->run(); }));
+    // Each idle second shows the next time: 09:30:05 at first, then three more.
+    EXPECT_EQ(text(4, 65, 14), "Time: 09:30:08");
+    EXPECT_EQ(text(4, 3, 16), "Date: 03-14-1992");
+}
+
 TEST_F(ChartMenuTest, MenuKeys) {
     struct Case {
         const char* keys;
