@@ -165,4 +165,17 @@ void write_chart_files(const std::filesystem::path& dir, std::string_view digit,
         format_palette_file(palettes));
 }
 
+void write_strategy_files(const std::filesystem::path& dir, std::string_view digit,
+                          const std::vector<float>& parameters, const std::vector<float>& ranges) {
+    const auto lines_of = [](const std::vector<float>& values) {
+        std::vector<std::string> lines;
+        for (float v : values) lines.push_back(num::item(v));
+        return platform::join_crlf(lines);
+    };
+    const std::string op = parameters_file_name(digit);
+    const std::string ov = ranges_file_name(digit);
+    platform::write_file_atomic(write_target(dir, op, op), lines_of(parameters));
+    platform::write_file_atomic(write_target(dir, ov, ov), lines_of(ranges));
+}
+
 }  // namespace zq::chart

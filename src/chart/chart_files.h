@@ -91,4 +91,9 @@ std::string format_palette_file(const Palettes& palettes);
 void write_chart_files(const std::filesystem::path& dir, std::string_view digit,
                        const ChartSettings& chart, const Palettes& palettes);
 
+// Writes the strategy files "op"+t+"SETS" and "ov"+t+"SETS" (one number a line) the
+// same way, over the existing files whatever their case.
+void write_strategy_files(const std::filesystem::path& dir, std::string_view digit,
+                          const std::vector<float>& parameters, const std::vector<float>& ranges);
+
 }  // namespace zq::chart

@@ -167,16 +167,9 @@ void PlotProgram::colour_screen() {
         }
         // The background and the text colour may never be equal, and no item may vanish
         // into the background.
-        auto& background = palettes[0][m];
-        auto& text = palettes[1][m];
-        bool refused = false;
-        if (entry == 0) {
-            refused = value == text;
-        } else if (entry == 1) {
-            refused = value == background;
-        } else {
-            refused = value == background;
-        }
+        const int background = palettes[0][m];
+        const int text = palettes[1][m];
+        const bool refused = entry == 0 ? value == text : value == background;
         if (refused) {
             ui_.beep();
         } else {

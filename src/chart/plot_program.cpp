@@ -101,13 +101,22 @@ PlotProgram::PlotProgram(ui::Ui& ui, platform::Dos& dos, platform::Printer& prin
 }
 
 PlotContext PlotProgram::context() {
-    return PlotContext{ui_, state_, output_, [this] { save_settings(); },
+    return PlotContext{ui_,
+                       state_,
+                       output_,
+                       [this] { save_settings(); },
+                       [this] { save_strategy(); },
                        [this] { continue_step(); }};
 }
 
 void PlotProgram::save_settings() {
     write_chart_files(dos_.program_dir(), state_.files.type.digit, state_.files.chart,
                       state_.files.palettes);
+}
+
+void PlotProgram::save_strategy() {
+    write_strategy_files(dos_.program_dir(), state_.files.type.digit,
+                         state_.files.strategy_parameters, state_.files.strategy_ranges);
 }
 
 void PlotProgram::continue_step() {

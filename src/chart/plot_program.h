@@ -46,6 +46,8 @@ struct PlotContext {
     PlotState& state;
     errtrap::OutputChannel& output;
     std::function<void()> save_settings;
+    // The strategy parameters and ranges of the state into their two files.
+    std::function<void()> save_strategy;
     // The short tone, "Press <SPACEBAR> to Continue" (or, while printing, "Form Feed
     // Printer?(Y/N)", where Y sends a form feed), and a key.
     std::function<void()> continue_step;
@@ -112,6 +114,7 @@ class PlotProgram {
     bool leave();
 
     void save_settings();
+    void save_strategy();
     void unable(std::string_view text);
     void blinking_notice(std::string_view text);
     PlotContext context();

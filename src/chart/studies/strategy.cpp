@@ -272,6 +272,12 @@ void simulate(const RecordTable& table, StrategyKind kind, const TradeRules& rul
     }
 }
 
+void run_trade_listing(RecordTable& table, StrategyKind kind, const TradeRules& rules,
+                       int first_periods, int second_periods, Trial& trial) {
+    compute_strategy_averages(table, kind, first_periods, second_periods);
+    simulate(table, kind, rules, TrialMode::kListing, trial);
+}
+
 std::string_view transaction_label(bool long_allowed, bool short_allowed, int t, int record,
                                    int previous_record) {
     std::string_view label;

@@ -106,6 +106,11 @@ enum class TrialMode { kOptimisation, kListing };
 void simulate(const RecordTable& table, StrategyKind kind, const TradeRules& rules, TrialMode mode,
               Trial& trial);
 
+// The trade listing's trial of one parameter set: the averages computed into columns 8
+// (and 9), then one trial with the listing's drawdown rule.
+void run_trade_listing(RecordTable& table, StrategyKind kind, const TradeRules& rules,
+                       int first_periods, int second_periods, Trial& trial);
+
 // "Buy", "Sell", "Short" or "Cover" for transaction t (1-based) from the signs of its
 // trade record and the one before it (0 before transaction 1).
 std::string_view transaction_label(bool long_allowed, bool short_allowed, int t, int record,

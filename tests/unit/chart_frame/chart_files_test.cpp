@@ -105,6 +105,18 @@ TEST_F(ChartFilesTest, WritingReplacesTheFilesWhateverTheirCase) {
     EXPECT_TRUE(fs::exists(prog_ / "a2kolors"));
 }
 
+TEST_F(ChartFilesTest, StrategyFilesGoBackAsReadWithTheirChanges) {
+    ChartFiles f = read_chart_files(prog_);
+    ASSERT_EQ(f.strategy_parameters.size(), 10u);
+    f.strategy_parameters[2] = 3;
+    f.strategy_ranges.back() = 0.25F;
+    write_strategy_files(prog_, "2", f.strategy_parameters, f.strategy_ranges);
+    const ChartFiles back = read_chart_files(prog_);
+    EXPECT_EQ(back.strategy_parameters, f.strategy_parameters);
+    EXPECT_EQ(back.strategy_ranges, f.strategy_ranges);
+    EXPECT_EQ(platform::split_lines(zq::testing::slurp(prog_ / "op2SETS"))[2], " 3 ");
+}
+
 TEST(ChartAdapter, TypesFromTheSettingAndTheirDefaultModes) {
     struct Case {
         const char* text;
