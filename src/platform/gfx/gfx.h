@@ -118,8 +118,10 @@ class Kit {
 
     // The pixel value at (x, y); 0 outside the screen.
     uint8_t pixel(int x, int y) const;
-    // The colour a pixel value shows in this mode and palette.
-    Rgb colour_of(uint8_t value) const;
+    // The PC colour number (0-15) a pixel value shows in this mode and palette, and its
+    // red, green and blue.
+    int display_colour(uint8_t value) const;
+    Rgb colour_of(uint8_t value) const { return pc_colour(display_colour(value)); }
     // All pixels, row by row (width x height).
     const std::vector<uint8_t>& pixels() const { return pixels_; }
     // The text glyphs on the screen (a later glyph in the same cell replaces one; a blank

@@ -209,19 +209,18 @@ uint8_t Kit::pixel(int x, int y) const {
     return pixels_[static_cast<size_t>(y) * mode_.width + x];
 }
 
-Rgb Kit::colour_of(uint8_t value) const {
+int Kit::display_colour(uint8_t value) const {
     switch (mode_.colours) {
         case 4:
             value &= 3;
-            return value == 0 ? pc_colour(background_)
-                              : pc_colour(kCgaPalettes[palette_number_][value - 1]);
+            return value == 0 ? background_ : kCgaPalettes[palette_number_][value - 1];
         case 2:
             // The 640 x 480 two-colour mode goes through the palette registers; the
             // others are black and white.
-            if (video_mode_ == 17) return pc_colour(palette_[value & 1]);
-            return (value & 1) ? pc_colour(15) : pc_colour(0);
+            if (video_mode_ == 17) return palette_[value & 1];
+            return (value & 1) ? 15 : 0;
         default:
-            return pc_colour(palette_[value & 15]);
+            return palette_[value & 15];
     }
 }
 
