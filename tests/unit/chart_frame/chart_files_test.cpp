@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "chart/adapter.h"
 #include "chart/chart_files.h"
 #include "chart_fixture.h"
@@ -138,6 +140,26 @@ TEST(ChartAdapter, TypesFromTheSettingAndTheirDefaultModes) {
         EXPECT_EQ(default_graphics_mode(*c.adapter), c.mode);
         EXPECT_EQ(keeps_text_colours(*c.adapter), c.keeps_colours);
     }
+    // The setting comes from the environment; anything else is the VGA colour default.
+    struct EnvCase {
+        const char* value;  // nullptr: not set
+        Adapter adapter;
+    };
+    const EnvCase env[] = {
+        {"2", Adapter::kHercules},
+        {"3", Adapter::kMonochrome},
+        {"9", Adapter::kVgaColour},
+        {nullptr, Adapter::kVgaColour},
+    };
+    for (const auto& e : env) {
+        if (e.value) {
+            ::setenv("ZQ_ADAPTER", e.value, 1);
+        } else {
+            ::unsetenv("ZQ_ADAPTER");
+        }
+        EXPECT_EQ(detect_adapter(), e.adapter) << (e.value ? e.value : "unset");
+    }
+    ::unsetenv("ZQ_ADAPTER");
 }
 
 }  // namespace
