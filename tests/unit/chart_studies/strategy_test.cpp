@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -269,13 +271,79 @@ TEST(TrialModes, ListingStartsADrawdownAgainAfterEachTrade) {
 
 TEST(TrialModes, RunningNetGainOfTheListing) {
     auto table = table_of(kCloses);
-    compute_strategy_averages(*table, StrategyKind::kSingle, 2, 0);
     const TradeRules r = rules(true, true);
     Trial trial;
-    simulate(*table, StrategyKind::kSingle, r, TrialMode::kListing, trial);
+    run_trade_listing(*table, StrategyKind::kSingle, r, 2, 0, trial);
     std::vector<float> nets;
     for (const auto& row : listing_rows(*table, r, trial)) nets.push_back(row.net_gain);
     EXPECT_EQ(nets, (std::vector<float>{0, 1, 1, 2, 2}));
+}
+
+// Random windows and parameters (fixed seed): whatever the data, a trial's transactions
+// stay inside the scanned records in order, open and close in turn, and each gain is the
+// difference of the two closes of its round trip.
+TEST(TrialInvariants, HoldOnRandomWindows) {
+    std::mt19937 random(20261224);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+    for (int round = 0; round < 300; ++round) {
+        const int n = pick(1, 140);
+        std::vector<float> closes;
+        float close = 50;
+        for (int r = 0; r < n; ++r) {
+            close = std::max(1.0F, close + static_cast<float>(pick(-40, 40)) / 8.0F);
+            closes.push_back(close);
+        }
+        auto table = table_of(closes);
+        const auto kind = pick(0, 1) ? StrategyKind::kDouble : StrategyKind::kSingle;
+        const int p1 = pick(1, 30);
+        const int p2 = pick(p1 + 1, 45);
+        TradeRules r = rules(pick(0, 1), pick(0, 1), pick(1, 4), pick(0, 1), pick(0, 1));
+        r.start_record = pick(0, 12);
+        r.end_record = n - pick(-2, 12);
+        SCOPED_TRACE(::testing::Message()
+                     << "round " << round << " n=" << n << " p1=" << p1 << " p2=" << p2);
+
+        Trial listing;
+        run_trade_listing(*table, kind, r, p1, p2, listing);
+        Trial optimising;
+        simulate(*table, kind, r, TrialMode::kOptimisation, optimising);
+        ASSERT_EQ(optimising.transactions, listing.transactions);
+        EXPECT_EQ(optimising.net_gain, listing.net_gain);
+        EXPECT_GE(optimising.buy_drawdown, listing.buy_drawdown);
+        EXPECT_GE(optimising.max_buy_drawdown, optimising.buy_drawdown);
+        EXPECT_GE(optimising.max_sell_drawdown, optimising.sell_drawdown);
+        EXPECT_EQ(listing.transactions, listing.buys + listing.sells);
+
+        const int slow = kind == StrategyKind::kSingle ? kFirstAverageColumn : kSecondAverageColumn;
+        const int first_scanned =
+            std::max({1, table->stats[slow].first_valid, r.start_record}) + r.duration - 1;
+        const auto rows = listing_rows(*table, r, listing);
+        float net = 0;
+        int previous_record = 0;
+        const ListingRow* open = nullptr;
+        for (const ListingRow& row : rows) {
+            net += row.gain;
+            EXPECT_EQ(row.net_gain, net);
+            EXPECT_GE(row.record, first_scanned + r.offset);
+            EXPECT_LE(row.record, std::min(n, r.end_record));
+            EXPECT_GE(row.record, previous_record);
+            previous_record = row.record;
+            EXPECT_GE(row.buy_drawdown, 0);
+            EXPECT_GE(row.sell_drawdown, 0);
+            if (row.label == "Buy" || row.label == "Short") {
+                EXPECT_EQ(open, nullptr) << "transaction " << row.number << " opens twice";
+                EXPECT_EQ(row.gain, 0);
+                open = &row;
+                continue;
+            }
+            ASSERT_NE(open, nullptr) << "transaction " << row.number << " closes nothing";
+            EXPECT_EQ(open->label, row.label == "Sell" ? "Buy" : "Short");
+            const float expected =
+                row.label == "Sell" ? row.price - open->price : open->price - row.price;
+            EXPECT_EQ(row.gain, expected) << "transaction " << row.number;
+            open = nullptr;
+        }
+    }
 }
 
 TEST(TradeList, HoldsAReversalOnEveryRecordOfAFullWindow) {
