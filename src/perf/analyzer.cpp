@@ -19,9 +19,7 @@ ui::Style perf_style() {
 }
 
 errtrap::OutputStyle perf_output_style() {
-    errtrap::OutputStyle style;
-    style.not_ready = errtrap::NotReadyReport::kStatusLine;
-    return style;
+    return {};
 }
 
 Analyzer::Analyzer(ui::Ui& ui, platform::Dos& dos, platform::Clock& clock,

@@ -6,10 +6,12 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "perf/engine/result_table.h"
 #include "perf/startup.h"
 #include "platform/dos/clock.h"
 #include "platform/dos/dos.h"
@@ -62,6 +64,10 @@ class Analyzer {
     const std::vector<int>& selection() const { return selection_; }
     bool database_chosen() const { return database_chosen_; }
     const std::string& started() const { return started_; }
+    ResultTable& results() { return results_; }
+    // The as-of date text of the last data file a run read (second titles of the
+    // portfolio columns of a custom printout).
+    void set_as_of(std::string text) { as_of_ = std::move(text); }
 
     // What the menu shows of the last run.
     int qualifying_count() const;
@@ -80,6 +86,12 @@ class Analyzer {
     void ranking_criteria(bool all_items);
     void performance_listing();
     void printout(bool custom);
+    // The title box, the output question and the cleared screen of a listing; false when
+    // it goes back to the menu.
+    bool open_listing(char key);
+    void emit(const std::string& line);
+    std::optional<std::vector<int>> custom_columns();
+    bool printout_range(char key, int& first, int& count);
     ui::KeyResult menu_wait();
     void draw_menu();
     std::string issues_line() const;
@@ -97,6 +109,8 @@ class Analyzer {
     select::Selector selector_;
     errtrap::OutputChannel output_;
 
+    ResultTable results_;
+    std::string as_of_;
     market::Catalogue catalogue_;
     std::vector<int> selection_;
     bool database_chosen_ = false;

@@ -1,22 +1,39 @@
-// The shell's side of the performance run and its result table.
+// The shell's side of the performance run and its result table: what the menu shows of
+// it and the menu keys that sort it.
 #include "perf/analyzer.h"
 
 namespace zq::perf {
 
-int Analyzer::qualifying_count() const {
-    return 0;
-}
+namespace {
 
-std::string Analyzer::ranking_label() const {
-    return "% CHANGE VALUE";
-}
-
-std::string Analyzer::sort_name() const {
+const char* sort_word(SortKey key) {
+    switch (key) {
+        case SortKey::kName:
+            return "NAME";
+        case SortKey::kLabel:
+            return "LABEL";
+        case SortKey::kRank:
+            break;
+    }
     return "RANK";
 }
 
+}  // namespace
+
+int Analyzer::qualifying_count() const {
+    return results_.count();
+}
+
+std::string Analyzer::ranking_label() const {
+    return results_.ranking_label;
+}
+
+std::string Analyzer::sort_name() const {
+    return sort_word(results_.sort_key);
+}
+
 bool Analyzer::high_to_low() const {
-    return true;
+    return results_.high_to_low;
 }
 
 int Analyzer::screening_items() const {
@@ -29,24 +46,24 @@ bool Analyzer::screen_values_set() const {
 
 void Analyzer::database_changed() {}
 
-void Analyzer::sort_by(int) {
-    not_built_yet('A');
+void Analyzer::sort_by(int sort_key) {
+    const SortKey key = static_cast<SortKey>(sort_key);
+    ui_.clear();
+    ui_.title_bar("[ SORTING DATA ]", 1);
+    ui_.centre(std::string("SORTING BY ") + sort_word(key), 8);
+    ui_.working();
+    sort_rows(results_, key);
+    results_.sort_key = key;
 }
 
 void Analyzer::toggle_rank_order() {
-    not_built_yet('D');
+    results_.high_to_low = !results_.high_to_low;
+    sort_by(static_cast<int>(SortKey::kRank));
+    renumber(results_);
 }
 
 void Analyzer::ranking_criteria(bool all_items) {
     not_built_yet(all_items ? 'F' : 'E');
-}
-
-void Analyzer::performance_listing() {
-    not_built_yet('G');
-}
-
-void Analyzer::printout(bool custom) {
-    not_built_yet(custom ? 'I' : 'H');
 }
 
 Next Analyzer::start_run() {

@@ -1,0 +1,201 @@
+// The real zqeval in a temporary installation, at 80 x 25 under a pseudo-terminal: the
+// settings screen it opens on, the database and files of a run, the main menu's texts at
+// their places, a listing of the run, and the hand-back to the launcher.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "harness.h"
+#include "installation.h"
+#include "shared/market/database.h"
+#include "shared/market/dates.h"
+
+namespace zq::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kProgram = fs::path(ZQ_BIN_DIR) / "zqeval";
+
+// A DHLCV file of `n` records, one a calendar day up to 17 March 1992, closing at
+// `first` and climbing by `step` a record.
+market::DataFile daily_file(const std::string& name, int n, float first, float step) {
+    namespace chr = std::chrono;
+    market::DataFile file;
+    file.name = name;
+    file.f = 5;
+    file.n = n;
+    file.set_names = {"YYMMDD", "HIGH", "LOW", "CLOSE", "VOL"};
+    for (const auto& s : file.set_names) file.set_labels.push_back(name + " - " + s);
+    file.items.fill("0");
+    for (int r = 1; r <= n; ++r) {
+        const chr::year_month_day ymd{chr::sys_days{chr::year{1992} / 3 / 17} - chr::days{n - r}};
+        const float close = first + step * static_cast<float>(r - 1);
+        const auto at = static_cast<size_t>(r);
+        file.v[0][at] = market::make_date(static_cast<int>(ymd.year()),
+                                          static_cast<int>(static_cast<unsigned>(ymd.month())),
+                                          static_cast<int>(static_cast<unsigned>(ymd.day())));
+        file.v[1][at] = close + 1;
+        file.v[2][at] = close - 1;
+        file.v[3][at] = close;
+        file.v[4][at] = 100;
+    }
+    return file;
+}
+
+class PerfE2e : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir_.add_install_files([](const std::string& name) {
+            return is_startup_file(name, 2, 10) || is_startup_file(name, 2, 11) ||
+                   name == "ev2SETS" || name == "ev2NOTES" || name == "STKMENUS";
+        });
+        dir_.map_c_drive();
+        market::Database db(dir_ / "DB");
+        fs::create_directory(db.dir());
+        market::Catalogue cat;
+        cat.names = {"IBM", "GM", "KO"};
+        cat.labels = {"INTL BUSINESS MACHINES", "GENERAL MOTORS", "COCA-COLA"};
+        cat.portfolio_labels = market::default_portfolio_labels();
+        db.write_catalogue(cat);
+        for (size_t k = 0; k < cat.names.size(); ++k) {
+            const auto file = daily_file(cat.names[k], 120, 50.0F, 0.25F * static_cast<float>(k));
+            db.write_header(file);
+            db.write_records(file);
+        }
+        dir_.add_script("zqquor", "echo started > '" + (dir_ / "launched").string() + "'");
+    }
+
+    Harness& launch() {
+        RunOptions o;
+        o.argv = {kProgram.string()};
+        o.cwd = dir_.root();
+        h_.emplace(o);
+        EXPECT_TRUE(h_->wait_for_text("Enter Letter for Change")) << h_->output();
+        return *h_;
+    }
+
+    std::string path_shown() const {
+        const std::string row = h_->row_cp437(20);
+        const size_t at = row.find(":\\");
+        if (at == std::string::npos) return "<no path prompt>";
+        std::string path = row.substr(at + 2);
+        path.erase(path.find_last_not_of(' ') + 1);
+        return path;
+    }
+
+    // Drive C: and `path` on the drive screen. The path editor empties the keyboard
+    // buffer before every key, so each key waits for the one before.
+    ::testing::AssertionResult choose_dir(const std::string& path) {
+        if (!h_->wait_for_text("Drive Letter:"))
+            return ::testing::AssertionFailure() << "no drive screen";
+        h_->type("C");
+        if (!h_->wait_for_text("Enter COMPLETE Path Name"))
+            return ::testing::AssertionFailure() << "no path prompt";
+        for (size_t i = 1; i <= path.size(); ++i) {
+            h_->type(path.substr(i - 1, 1));
+            const std::string typed = path.substr(0, i);
+            if (!h_->wait_until([&](const VtScreen&) { return path_shown() == typed; }))
+                return ::testing::AssertionFailure() << "path shows " << path_shown();
+        }
+        h_->type("\r");
+        return ::testing::AssertionSuccess();
+    }
+
+    // From the settings screen: database DB, all of its files, to the menu.
+    ::testing::AssertionResult to_menu() {
+        h_->type(" ");
+        if (auto r = choose_dir("DB"); !r) return r;
+        if (!h_->wait_for_text("Enter File No. 1"))
+            return ::testing::AssertionFailure() << "no file prompt\n" << h_->output();
+        h_->type("4\r");  // "All Files"
+        // A run may ask about prior periods first.
+        if (!h_->wait_until([](const VtScreen& s) {
+                return s.contains("OK? (Y/N):") || s.contains(" Press Key [A-V]");
+            }))
+            return ::testing::AssertionFailure() << "no run, no menu\n" << h_->output();
+        if (!h_->screen().contains(" Press Key [A-V]")) h_->type("Y");
+        if (!h_->wait_for_text(" Press Key [A-V]"))
+            return ::testing::AssertionFailure() << "no menu\n" << h_->output();
+        return ::testing::AssertionSuccess();
+    }
+
+    bool text_at(int row, int col, const std::string& cp437) const {
+        return h_->row_cp437(row).substr(static_cast<size_t>(col - 1), cp437.size()) == cp437;
+    }
+
+    Installation dir_{"zqeval-e2e"};
+    std::optional<Harness> h_;
+};
+
+TEST_F(PerfE2e, OpensOnTheSettingsScreen) {
+    Harness& h = launch();
+    EXPECT_TRUE(text_at(5, 16, "<A> Moving Average #1 (1-800):")) << h.row_text(5);
+    EXPECT_TRUE(text_at(5, 60, "10"));
+    EXPECT_TRUE(text_at(19, 16, "<O> Print Footnotes (Y/N):"));
+    EXPECT_TRUE(text_at(2, 1, "") && h.row_text(2).find("Program Settings") != std::string::npos)
+        << h.row_text(2);
+    EXPECT_TRUE(h.screen().contains("Press <SPACEBAR> to Continue  or  S>ave to Disk"));
+}
+
+TEST_F(PerfE2e, MenuAfterARunAndBackToTheLauncher) {
+    Harness& h = launch();
+    ASSERT_TRUE(to_menu());
+    struct CellCase {
+        int row;
+        int col;
+        const char* cp437;
+    };
+    const CellCase cases[] = {
+        {2, 19, "The QUOR+ Performance Analysis Program Menu"},
+        {4, 3, "Date: "},
+        {7, 6, "\xF9 RANKING AND SORTING"},
+        {8, 8, "[A] Sort by Rank Value"},
+        {7, 42, "\xF9 LISTINGS AND PRINTOUTS"},
+        {8, 44, "[G] Performance Listing"},
+        {15, 6, "\xF9 PROGRAM CONTROL"},
+        {18, 8, "[O] Program Settings"},
+        {15, 42, "\xF9 SCREENING"},
+        {19, 44, "[V] Run the Screening Filter"},
+        {21, 49, "[Screen Values CLEARED]"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_TRUE(text_at(c.row, c.col, c.cp437)) << c.cp437 << "\n" << h.row_text(c.row);
+    }
+    EXPECT_TRUE(h.row_cp437(4).find("Rank Order: High to Low") != std::string::npos);
+    EXPECT_EQ(h.row_cp437(4).find("Time: "), 64U) << h.row_cp437(4);
+
+    h.send_key(platform::PcKey::ch(27));
+    ASSERT_TRUE(h.wait_for_text("Are You Sure (Y/N)?:"));
+    h.type("Y");
+    // The database was on the program's drive: the program disk may be asked for first.
+    ASSERT_TRUE(h.wait_until([](const VtScreen& s) { return s.contains("Drive Letter:"); }, 3000) ||
+                !h.running());
+    if (h.running()) {
+        ASSERT_TRUE(choose_dir(""));
+    }
+    const auto status = h.wait_exit();
+    ASSERT_TRUE(status.has_value()) << h.output();
+    EXPECT_TRUE(status->exited);
+    EXPECT_EQ(status->code, 0);
+    EXPECT_EQ(testing::slurp(dir_ / "launched"), "started\n");
+}
+
+TEST_F(PerfE2e, MissingMenuFileStopsWithOneLine) {
+    fs::remove(dir_ / "STKMENUS");
+    RunOptions o;
+    o.argv = {kProgram.string()};
+    o.cwd = dir_.root();
+    Harness h(o);
+    const auto status = h.wait_exit();
+    ASSERT_TRUE(status.has_value());
+    EXPECT_EQ(status->code, 1);
+    EXPECT_NE(h.output().find("STKMENUS"), std::string::npos) << h.output();
+}
+
+}  // namespace
+}  // namespace zq::e2e
