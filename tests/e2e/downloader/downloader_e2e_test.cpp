@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <optional>
@@ -53,6 +54,13 @@ class DownloaderE2e : public ::testing::Test {
     bool at_menu() { return h_->wait_for_text("Select One:"); }
 
     void expect_cells(const std::vector<CellCase>& cases) {
+        // The screen may still be arriving when its first text shows: wait for every text.
+        h_->wait_until([&](const VtScreen&) {
+            return std::all_of(cases.begin(), cases.end(), [&](const CellCase& c) {
+                return h_->row_cp437(c.row).substr(static_cast<size_t>(c.col - 1),
+                                                   std::strlen(c.cp437)) == c.cp437;
+            });
+        });
         for (const auto& c : cases) {
             SCOPED_TRACE(c.cp437);
             const size_t len = std::strlen(c.cp437);
