@@ -5,6 +5,7 @@
 // reads keys from it and returns; run-time errors leave as zq::Error for the trap.
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -68,6 +69,8 @@ class Analyzer {
     // The as-of date text of the last data file a run read (second titles of the
     // portfolio columns of a custom printout).
     void set_as_of(std::string text) { as_of_ = std::move(text); }
+    // How the run holds its messages on the screen (tests pass one that does not wait).
+    void set_hold(std::function<void(int ms)> hold) { hold_ = std::move(hold); }
 
     // What the menu shows of the last run.
     int qualifying_count() const;
@@ -111,6 +114,8 @@ class Analyzer {
 
     ResultTable results_;
     std::string as_of_;
+    std::function<void(int ms)> hold_;
+    std::filesystem::path database_dir_;
     market::Catalogue catalogue_;
     std::vector<int> selection_;
     bool database_chosen_ = false;

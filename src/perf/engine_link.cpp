@@ -1,6 +1,7 @@
 // The shell's side of the performance run and its result table: what the menu shows of
-// it and the menu keys that sort it.
+// it, the run itself, and the menu keys that sort and rank it.
 #include "perf/analyzer.h"
+#include "perf/engine/run.h"
 
 namespace zq::perf {
 
@@ -44,7 +45,9 @@ bool Analyzer::screen_values_set() const {
     return false;
 }
 
-void Analyzer::database_changed() {}
+void Analyzer::database_changed() {
+    database_dir_ = selector_.database().dir();
+}
 
 void Analyzer::sort_by(int sort_key) {
     const SortKey key = static_cast<SortKey>(sort_key);
@@ -53,7 +56,6 @@ void Analyzer::sort_by(int sort_key) {
     ui_.centre(std::string("SORTING BY ") + sort_word(key), 8);
     ui_.working();
     sort_rows(results_, key);
-    results_.sort_key = key;
 }
 
 void Analyzer::toggle_rank_order() {
@@ -67,7 +69,21 @@ void Analyzer::ranking_criteria(bool all_items) {
 }
 
 Next Analyzer::start_run() {
-    return Next::kMenu;
+    // Menu key M before any database was read: there is nothing to run on.
+    if (!database_chosen_ || selection_.empty()) {
+        ui_.beep();
+        return Next::kMenu;
+    }
+    const Derived& d = state_.settings.derived();
+    RunParams params;
+    params.ma1 = d.ma1;
+    params.ma2 = d.ma2;
+    params.periods = d.periods;
+    params.average = d.average_type == 1 ? AverageType::kArithmetic : AverageType::kExponential;
+    const market::Database db(database_dir_);
+    PerformanceRun run(ui_, db, catalogue_, hold_);
+    const RunEnd end = run.run(selection_, params, results_);
+    return end == RunEnd::kComplete ? Next::kMenu : Next::kSettings;
 }
 
 }  // namespace zq::perf

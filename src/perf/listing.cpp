@@ -97,7 +97,7 @@ std::string technical_row(const ResultTable& t, int i) {
     l.at(1, num::text(static_cast<float>(r.rank)));
     l.at(5, r.name);
     for (int k = 0; k < kTechItems; ++k) {
-        l.at(heading_col(k) - 1, listing_picture(r.item[static_cast<size_t>(k + 1)]));
+        l.at(heading_col(k) - 1, format10(r.item[static_cast<size_t>(k + 1)]));
     }
     return l.str();
 }

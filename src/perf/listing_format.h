@@ -1,29 +1,23 @@
 // The pieces the performance analyzer's listings and printouts are made of: numbers in
-// the fixed-width pictures of the listings, and text lines with fields placed at columns.
+// the pictures of the listings, and text lines with fields placed at columns.
 #pragma once
 
 #include <string>
 #include <string_view>
 
+#include "perf/engine/pictures.h"
 #include "perf/engine/result_table.h"
 
 namespace zq::perf {
 
-// A number in a picture of `width` characters with `decimals` digits after the point,
-// right-aligned, rounded half away from zero; a number too wide for the picture is
-// printed whole after a "%" (as PRINT USING does).
-std::string using_picture(float v, int width, int decimals);
-// "##########", "#######.##", "######.###" or "#####.####" by the size of the number.
-std::string listing_picture(float v);
-inline std::string listing_whole(float v) {
-    return using_picture(v, 10, 0);
+// A detail item in its listing picture, and the rank value in its (which follows the
+// detail items the rank value was made from).
+inline std::string detail_text(int item, float v) {
+    return format_detail(item, v);
 }
-
-// Item numbers printed whole in the listing's detail columns (counts, volumes, money).
-bool printed_whole(int item);
-// A detail item in its listing picture, and the rank value in its.
-std::string detail_text(int item, float v);
-std::string rank_value_text(const ResultTable& table, float v);
+inline std::string rank_value_text(const ResultTable& table, float v) {
+    return format_rank_value(table.detail_a, table.detail_b, v);
+}
 
 // A line built left to right: text placed at 1-based columns. A column the line has
 // already passed starts the text after one blank.

@@ -20,7 +20,7 @@ std::string percent_of(const ResultTable& t, float value, float base) {
 
 std::string composite_percent(float value, float base) {
     if (base == 0) return kNoValue;
-    return using_picture(value / base * 100 - 100, 10, 3);
+    return print_using("######.###", value / base * 100 - 100);
 }
 
 std::string number(int v) {
@@ -107,7 +107,7 @@ std::string standard_composite(const ResultTable& t, int m) {
     const float now = t.sums[kValueNow];
     Line l;
     l.at(m + 10, "Composite of" + num::item(static_cast<float>(t.count())) + "Files");
-    l.at(m + 34, using_picture(now, 10, 3));
+    l.at(m + 34, print_using("######.###", now));
     l.at(m + 45, composite_percent(now, t.sums[kValueThen]));
     l.at(m + 56, composite_percent(now, t.sums[kMa1Now]));
     l.at(m + 67, composite_percent(now, t.sums[kMa2Now]));

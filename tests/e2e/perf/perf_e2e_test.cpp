@@ -169,6 +169,21 @@ TEST_F(PerfE2e, MenuAfterARunAndBackToTheLauncher) {
     EXPECT_TRUE(h.row_cp437(4).find("Rank Order: High to Low") != std::string::npos);
     EXPECT_EQ(h.row_cp437(4).find("Time: "), 64U) << h.row_cp437(4);
 
+    EXPECT_NE(h.row_cp437(5).find(" 3 Issues, Ranked by % CHANGE VALUE, Sorted by RANK"),
+              std::string::npos)
+        << h.row_cp437(5);
+
+    // The listing on the screen: the steepest climb first, the averages, no details.
+    h.type("G");
+    ASSERT_TRUE(h.wait_for_text("Output to Printer (Y/N)?:"));
+    h.type("N");
+    ASSERT_TRUE(h.wait_for_text("Display Detailed Technical Data (Y/N)?")) << h.output();
+    EXPECT_TRUE(h.row_cp437(5).starts_with("1    1    COCA-COLA")) << h.row_cp437(5);
+    EXPECT_TRUE(h.row_cp437(7).starts_with("3    3    INTL BUSINESS MACHINE "));  // cut to 21
+    EXPECT_TRUE(h.row_cp437(8).substr(10).starts_with("Average Values:")) << h.row_cp437(8);
+    h.type("N");
+    ASSERT_TRUE(h.wait_for_text(" Press Key [A-V]"));
+
     h.send_key(platform::PcKey::ch(27));
     ASSERT_TRUE(h.wait_for_text("Are You Sure (Y/N)?:"));
     h.type("Y");

@@ -55,22 +55,6 @@ std::string from(const std::string& line, int col, size_t len) {
                                                    : "";
 }
 
-TEST(PerfPictures, SizesPickThePicture) {
-    struct Case {
-        float v;
-        std::string text;
-    };
-    const Case cases[] = {
-        {12345.6F, "     12346"},  {-12345.6F, "    -12346"}, {1234.567F, "   1234.57"},
-        {1.23456F, "     1.235"},  {0.5F, "    0.5000"},      {-0.00001F, "    0.0000"},
-        {999.9999F, "  1000.000"}, {0, "    0.0000"},
-    };
-    for (const auto& c : cases) EXPECT_EQ(listing_picture(c.v), c.text) << c.v;
-    EXPECT_EQ(listing_whole(2.5F), "         3");
-    EXPECT_EQ(using_picture(1234567, 5, 0), "%1234567");
-    EXPECT_EQ(using_picture(12.25F, 10, 3), "    12.250");
-}
-
 TEST(PerfListingLines, HeadingAndRowsWithTwoDetailItems) {
     const ResultTable t = small_table(3);
     const auto h = listing_heading(t, " 3 Issues, Ranked by % CHANGE VALUE, Sorted by RANK");

@@ -84,6 +84,7 @@ class PerfShellTest : public ::testing::Test, public zq::testing::UiRig {
         ui.style() = perf_style();
         analyzer_.emplace(ui, *dos_, clock, printer_, read_startup(prog()),
                           [this](std::string_view name) { started_.emplace_back(name); });
+        analyzer_->set_hold([this](int ms) { held_ms_ += ms; });
         return *analyzer_;
     }
 
@@ -103,6 +104,7 @@ class PerfShellTest : public ::testing::Test, public zq::testing::UiRig {
     std::optional<platform::Dos> dos_;
     std::optional<Analyzer> analyzer_;
     std::vector<std::string> started_;
+    int held_ms_ = 0;
 };
 
 }  // namespace zq::perf::testing

@@ -186,6 +186,27 @@ TEST_F(FileSelectionTest, AllFilesFillsTheRestOfTheList) {
     EXPECT_EQ(a.catalogue().m(), 10);
 }
 
+TEST_F(FileSelectionTest, ARunOverTheChosenFilesEndsAtTheMenu) {
+    Analyzer& a = start();
+    Next next = Next::kSettings;
+    // Files 2 and 5; Y keeps the prior periods at 0.
+    ASSERT_TRUE(run_screen("CDB\r2\r5\r\rY", [&] { next = a.choose_database(false); })) << screen();
+    EXPECT_EQ(next, Next::kMenu);
+    ASSERT_EQ(a.results().count(), 2);
+    // Both climb steadily; file 5 climbs faster and ranks first.
+    EXPECT_EQ(a.results().rows[0].name, "F5");
+    EXPECT_EQ(a.results().rows[1].name, "F2");
+    EXPECT_FALSE(run_screen("", [&] { a.main_menu(); }));
+    EXPECT_NE(row(5).find(" 2 Issues, Ranked by % CHANGE VALUE, Sorted by RANK"), std::string::npos)
+        << screen();
+
+    // M runs again on the same files with changed settings; too long a period refuses.
+    ASSERT_TRUE(a.state().settings.enter(kPeriods, "70"));
+    ASSERT_TRUE(run_screen("M ", [&] { next = a.main_menu(); })) << screen();
+    EXPECT_EQ(next, Next::kSettings);
+    EXPECT_TRUE(screen_has("UNABLE--ALL FILES TOO SHORT")) << screen();
+}
+
 TEST_F(FileSelectionTest, PromptsAndRefusedNumbers) {
     Analyzer& a = start();
     ASSERT_FALSE(run_screen("CDB\r0\r12\r2\r2\r", [&] { a.choose_database(false); }));
