@@ -164,6 +164,10 @@ void Terminal::check_size() {
 
 void Terminal::draw() {
     if (tty::take_resize()) check_size();
+    if (overlay_) {
+        overlay_();
+        return;
+    }
     if (rows_ < kRows || cols_ < kCols) {
         if (!too_small_shown_) {
             std::string msg = "\x1b[0m\x1b[H\x1b[2J\x1b[?25l";
@@ -188,6 +192,24 @@ void Terminal::present(const TextMemory& mem) {
     last_ = mem;
     have_last_ = true;
     draw();
+}
+
+void Terminal::set_overlay(std::function<void()> overlay) {
+    overlay_ = std::move(overlay);
+    if (!overlay_ && active_) {
+        presenter_.invalidate();
+        draw();
+    }
+}
+
+void Terminal::feed_input(std::string_view bytes) {
+    if (bytes.empty()) return;
+    decoder_.feed(bytes);
+    last_input_ms_ = now_ms();
+}
+
+Terminal* Terminal::current() {
+    return g_open;
 }
 
 void Terminal::bell() {

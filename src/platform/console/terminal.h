@@ -3,9 +3,11 @@
 // changes, and always gives the user's terminal back (see tty.h).
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/console/console.h"
 #include "platform/console/key_decoder.h"
@@ -34,6 +36,18 @@ class Terminal : public KeySource, public Display {
     const TerminalOptions& options() const { return options_; }
     const PresenterStyle& style() const { return presenter_.style(); }
 
+    // For the graphics screen. While an overlay is set, every drawing of the text memory
+    // calls it instead (the text memory is kept); clearing it draws the text screen
+    // again in full, as it is.
+    void set_overlay(std::function<void()> overlay);
+    // Bytes straight to the terminal: pictures, queries.
+    void write_raw(std::string_view bytes) { write_out(bytes); }
+    // Input that someone else read from standard input (keys typed while the graphics
+    // waited for the terminal's replies) goes to the keys from here.
+    void feed_input(std::string_view bytes);
+    // The open terminal of this program, or nullptr.
+    static Terminal* current();
+
   private:
     Terminal(const TerminalOptions& options, PresenterStyle style);
     void draw();
@@ -53,6 +67,7 @@ class Terminal : public KeySource, public Display {
     int cols_ = kCols;
     long long last_input_ms_ = 0;
     std::string out_;
+    std::function<void()> overlay_;
 };
 
 // How a terminal of this TERM and environment shows colours.
