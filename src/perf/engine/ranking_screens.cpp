@@ -31,7 +31,9 @@ std::string sort_word(SortKey key) {
     return "RANK";
 }
 
-void show_sorting(ui::Ui& ui, SortKey key) {
+}  // namespace
+
+void show_sorting_screen(ui::Ui& ui, SortKey key) {
     ui.reset_color();
     ui.clear();
     ui.centre("[ SORTING DATA ]", 1);
@@ -39,6 +41,8 @@ void show_sorting(ui::Ui& ui, SortKey key) {
     ui.working();
     ui.reset_color();
 }
+
+namespace {
 
 void prompt_at(ui::Ui& ui, std::string_view text, int row, int col) {
     ui.reset_color();
@@ -86,7 +90,7 @@ int formula_choice(ui::Ui& ui, const ResultTable& table, int a, int b) {
 }
 
 void rank_with_screen(ui::Ui& ui, ResultTable& table, int a, int b, int choice) {
-    show_sorting(ui, SortKey::kRank);
+    show_sorting_screen(ui, SortKey::kRank);
     if (b == 0)
         rank_by_item(table, a);
     else
@@ -113,7 +117,7 @@ std::optional<int> technical_digit(const ui::KeyResult& k) {
 }  // namespace
 
 void sort_screen(ui::Ui& ui, ResultTable& table, SortKey key) {
-    show_sorting(ui, key);
+    show_sorting_screen(ui, key);
     sort_rows(table, key);
 }
 

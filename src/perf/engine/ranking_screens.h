@@ -9,7 +9,9 @@
 
 namespace zq::perf {
 
-// "[ SORTING DATA ]", then the sort. Key A (rank value), B (name), C (label) keep the
+// The sorting screen alone: "[ SORTING DATA ]", "SORTING BY " + the key, "working".
+void show_sorting_screen(ui::Ui& ui, SortKey key);
+// The sorting screen, then the sort. Key A (rank value), B (name), C (label) keep the
 // rank numbers with their rows.
 void sort_screen(ui::Ui& ui, ResultTable& table, SortKey key);
 // Key D: the other rank order, sorted by rank value and renumbered.

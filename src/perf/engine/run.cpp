@@ -7,6 +7,7 @@
 
 #include "perf/engine/formulas.h"
 #include "perf/engine/pictures.h"
+#include "perf/engine/ranking_screens.h"
 #include "platform/error.h"
 #include "shared/market/formats.h"
 #include "shared/number.h"
@@ -330,6 +331,7 @@ RunEnd PerformanceRun::run(std::vector<int>& selection, const RunParams& params,
         list_exceptions(table);
         return RunEnd::kRefused;
     }
+    show_sorting_screen(ui_, SortKey::kRank);
     finish(table);
     return RunEnd::kComplete;
 }

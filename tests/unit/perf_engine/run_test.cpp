@@ -58,9 +58,16 @@ class PerformanceRunTest : public ::testing::Test {
         add({"LATE2", 5, 9, 9});             // one record more and a day later
         add({"WIDE2", 8, 8, 8});             // eight data sets
         add({"OPT2", 6, 8, 8, 50, 1});       // closes 51..58 in the fourth field
+        add({"EXACT2", 5, 6, 8});            // exactly P records, closes 10..15
+        add({"BADF2", 5, 8, 8});             // its header is made unusable below
+        add({"HUGE2", 5, 8, 8});             // its record file is made to claim 1601
         catalogue.labels[1] = "International Business Machines";
         catalogue.portfolio_labels = market::default_portfolio_labels();
         db.write_catalogue(catalogue);
+        testing::put_file(dir / "BADF2.HDR", "11\r\nYYMMDD\r\n");
+        std::string record1("\x41\x06\0\0\0\0\r\r", 8);
+        record1.resize(20, ' ');
+        testing::put_file(dir / "HUGE2.NDX", record1);
     }
 
     void add(const FileSpec& spec) {
@@ -187,19 +194,47 @@ TEST_F(PerformanceRunTest, CompleteRunOverQualifyingAndSkippedFiles) {
     EXPECT_EQ(table.second_headings[4], "920106");
     EXPECT_EQ(table.second_headings[10], "");
     EXPECT_EQ(selection.size(), 6U);
+    EXPECT_NE(console.mem().row_text(8).find("SORTING BY RANK"), std::string::npos);
 }
 
 TEST_F(PerformanceRunTest, PriorPeriodsMoveTheWindowBack) {
-    // Limit 8 - 6 = 2: 3 is refused with a beep, 1 is taken.
-    keys.script.text("N").text("3\r").text("1\r");
-    const int beeps = console.beeps();
-    ASSERT_EQ(run({2, 3}), RunEnd::kComplete);
-    EXPECT_EQ(console.beeps() - beeps, 1);
-    const ResultRow& ibm = *row_named("IBM2");  // window: records 2..7
-    EXPECT_FLOAT_EQ(ibm.item[kValueNow], 16);
-    EXPECT_FLOAT_EQ(ibm.item[kValueThen], 14);
-    EXPECT_EQ(table.second_headings[1], "920107");
-    EXPECT_EQ(table.count(), 2);
+    struct Case {
+        std::vector<int> chosen;
+        const char* keys;
+        int beeps;
+        const char* file;
+        float now;
+        const char* date_now;
+    } cases[] = {
+        // IBM2: limit 8 - 6 = 2; 3 and -1 are refused, 1 ends the window at record 7.
+        {{2, 3}, "N3\r-1\r1\r", 2, "IBM2", 16, "920107"},
+        {{2, 3}, "N2\r", 0, "IBM2", 15, "920106"},
+        {{2, 3}, "Nx\r", 0, "IBM2", 17, "920108"},  // no number: none
+        {{2, 3}, "Y", 0, "IBM2", 17, "920108"},
+        {{2, 3}, "Q", 0, "IBM2", 17, "920108"},  // only N asks
+        // EXACT2: limit 0, so 1 is refused.
+        {{7, 2}, "N1\r0\r", 1, "EXACT2", 15, "920108"},
+    };
+    for (const Case& c : cases) {
+        keys.script.text(c.keys);
+        const int beeps = console.beeps();
+        ASSERT_EQ(run(c.chosen), RunEnd::kComplete) << c.keys;
+        EXPECT_EQ(console.beeps() - beeps, c.beeps) << c.keys;
+        ASSERT_NE(row_named(c.file), nullptr) << c.keys;
+        EXPECT_FLOAT_EQ(row_named(c.file)->item[kValueNow], c.now) << c.keys;
+        EXPECT_EQ(table.second_headings[1], c.date_now) << c.keys;
+        EXPECT_TRUE(keys.script.empty()) << c.keys;
+    }
+}
+
+TEST_F(PerformanceRunTest, UnusableFilesAreListedAsWrongFormat) {
+    keys.script.text("Y");
+    ASSERT_EQ(run({8, 9, 2, 5}), RunEnd::kComplete);
+    EXPECT_EQ(table.exceptions,
+              (std::vector<std::string>{"BADF2 WRONG FORMAT", "HUGE2 WRONG FORMAT",
+                                        "WIDE2 WRONG FORMAT"}));
+    EXPECT_EQ(table.count(), 1);
+    EXPECT_TRUE(holds.empty());  // neither was taken for a short reference file
 }
 
 TEST_F(PerformanceRunTest, RefusedRuns) {
