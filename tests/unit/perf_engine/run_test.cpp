@@ -257,6 +257,19 @@ TEST_F(PerformanceRunTest, RefusedRuns) {
     }
 }
 
+TEST_F(PerformanceRunTest, TooManyExceptionsAreListedAndRefuseTheRun) {
+    std::vector<int> chosen(255, 5);  // WIDE2 over and over
+    chosen.insert(chosen.begin(), 2);
+    keys.script.text("Y").text(" ").text(" ");
+    ASSERT_EQ(run(chosen), RunEnd::kRefused);
+    ASSERT_FALSE(holds.empty());
+    EXPECT_EQ(trimmed(holds.back()), "TOO MANY EXCEPTIONS");
+    EXPECT_EQ(table.exceptions.size(), 255U);
+    EXPECT_EQ(table.count(), 1);  // the menu works on the row the run reached
+    EXPECT_EQ(trimmed(console.mem().row_text(23)), "255     WIDE2 WRONG FORMAT");
+    EXPECT_TRUE(keys.script.empty());
+}
+
 TEST_F(PerformanceRunTest, KeyDuringTheRunPausesAndEscStops) {
     struct Case {
         const char* answer;
