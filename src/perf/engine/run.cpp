@@ -153,12 +153,11 @@ int PerformanceRun::ask_prior_periods(const ResultTable& table, int p) {
         ui_.write(prompt, 15, 21);
         ui_.locate(15, 21 + static_cast<int>(prompt.size()));
         const ui::LineResult answer = ui_.line_entry();
-        const long prior = num::round(answer.value);
-        if (answer.value < 0 || prior < 0 || prior > limit) {
+        if (answer.value < 0 || answer.value > limit) {
             ui_.beep();
             continue;
         }
-        return static_cast<int>(prior);
+        return static_cast<int>(num::round(answer.value));
     }
 }
 

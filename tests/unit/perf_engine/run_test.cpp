@@ -209,7 +209,8 @@ TEST_F(PerformanceRunTest, PriorPeriodsMoveTheWindowBack) {
         // IBM2: limit 8 - 6 = 2; 3 and -1 are refused, 1 ends the window at record 7.
         {{2, 3}, "N3\r-1\r1\r", 2, "IBM2", 16, "920107"},
         {{2, 3}, "N2\r", 0, "IBM2", 15, "920106"},
-        {{2, 3}, "Nx\r", 0, "IBM2", 17, "920108"},  // no number: none
+        {{2, 3}, "N2.4\r1.5\r", 1, "IBM2", 15, "920106"},  // the entry itself is checked
+        {{2, 3}, "Nx\r", 0, "IBM2", 17, "920108"},         // no number: none
         {{2, 3}, "Y", 0, "IBM2", 17, "920108"},
         {{2, 3}, "Q", 0, "IBM2", 17, "920108"},  // only N asks
         // EXACT2: limit 0, so 1 is refused.
