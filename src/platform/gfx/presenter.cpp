@@ -293,6 +293,90 @@ struct BlockCell {
 
 }  // namespace
 
+// The chart's text as characters. A terminal cell holds more than one 8-pixel text cell
+// here, so text placed by pixel would lose letters and whole lines (the chart's top and
+// bottom rows are 8 pixels apart): each line of text gets a row of its own below the
+// line above it where they would meet, and each run of letters stays whole, moved right
+// past what is already in its row.
+void place_text(const Kit& kit, int cols, int rows, std::vector<BlockCell>& cells) {
+    std::vector<TextMark> marks = kit.text_marks();
+    if (marks.empty()) return;
+    std::sort(marks.begin(), marks.end(), [](const TextMark& a, const TextMark& b) {
+        return a.y != b.y ? a.y < b.y : a.x < b.x;
+    });
+    const int w = kit.width(), h = kit.height(), fh = kit.font().height;
+    const int background = kit.display_colour(0);
+    struct Line {
+        size_t first, last;  // marks [first, last)
+        int row, col1, col2;
+    };
+    std::vector<Line> lines;
+    for (size_t i = 0; i < marks.size();) {
+        size_t j = i;
+        while (j < marks.size() && marks[j].y == marks[i].y) ++j;
+        Line line{i, j, 0, 0, 0};
+        line.row = std::clamp((marks[i].y + fh / 2) * rows / h, 0, rows - 1);
+        line.col1 = (marks[i].x + 4) * cols / w;
+        line.col2 = line.col1 + static_cast<int>(j - i);
+        lines.push_back(line);
+        i = j;
+    }
+    auto overlap = [](const Line& a, const Line& b) {
+        return a.col1 <= b.col2 && b.col1 <= a.col2;
+    };
+    for (size_t i = 1; i < lines.size(); ++i) {
+        for (size_t k = 0; k < i; ++k) {
+            if (overlap(lines[k], lines[i]) && lines[i].row <= lines[k].row &&
+                marks[lines[k].first].y < marks[lines[i].first].y) {
+                lines[i].row = lines[k].row + 1;
+            }
+        }
+    }
+    // Lines pushed past the bottom push the ones above them up instead.
+    for (size_t i = lines.size(); i-- > 0;) {
+        lines[i].row = std::min(lines[i].row, rows - 1);
+        for (size_t k = i + 1; k < lines.size(); ++k) {
+            if (overlap(lines[k], lines[i]) && lines[i].row >= lines[k].row) {
+                lines[i].row = std::max(0, lines[k].row - 1);
+            }
+        }
+    }
+    std::vector<bool> used(cells.size(), false);
+    for (const Line& line : lines) {
+        int col = -1, last_x = 0;
+        for (size_t m = line.first; m < line.last; ++m) {
+            const TextMark& mark = marks[m];
+            // Letters follow on; after a gap at least one blank stays, and text that
+            // starts further right starts there.
+            const int natural = (mark.x + 4) * cols / w;
+            const int prev = col;
+            if (col < 0)
+                col = natural;
+            else
+                col = std::max(col + (mark.x - last_x > 8 ? 2 : 1), natural);
+            // The blanks between words of a line stay blank (the picture's pixels under
+            // them are the letters' neighbours).
+            if (prev >= 0 && mark.x - last_x <= 4 * 8) {
+                for (int c = prev + 1; c < std::min(col, cols); ++c) {
+                    const size_t at = static_cast<size_t>(line.row) * cols + c;
+                    if (used[at]) continue;
+                    used[at] = true;
+                    cells[at].ch = U' ';
+                    cells[at].bg = background;
+                }
+            }
+            last_x = mark.x;
+            while (col < cols && used[static_cast<size_t>(line.row) * cols + col]) ++col;
+            if (col >= cols) break;
+            const size_t at = static_cast<size_t>(line.row) * cols + col;
+            used[at] = true;
+            cells[at].ch = cp437_to_unicode(mark.ch);
+            cells[at].fg = kit.display_colour(mark.colour);
+            cells[at].bg = background;
+        }
+    }
+}
+
 std::string encode_blocks(const Kit& kit, int cols, int rows) {
     if (!kit.graphics() || cols <= 0 || rows <= 0) return {};
     std::vector<BlockCell> cells(static_cast<size_t>(cols) * rows);
@@ -308,19 +392,7 @@ std::string encode_blocks(const Kit& kit, int cols, int rows) {
                                        std::min(by2, kit.height()));
         }
     }
-    // The chart's text as characters, each in the cell its glyph's middle falls into.
-    const int background = kit.display_colour(0);
-    const int font_height = kit.font().height;
-    for (const TextMark& m : kit.text_marks()) {
-        const int c = static_cast<int>(static_cast<long long>(m.x + 4) * cols / kit.width());
-        const int r =
-            static_cast<int>(static_cast<long long>(m.y + font_height / 2) * rows / kit.height());
-        if (c < 0 || r < 0 || c >= cols || r >= rows) continue;
-        BlockCell& cell = cells[static_cast<size_t>(r) * cols + c];
-        cell.ch = cp437_to_unicode(m.ch);
-        cell.fg = kit.display_colour(m.colour);
-        cell.bg = background;
-    }
+    place_text(kit, cols, rows, cells);
     std::string out;
     out.reserve(cells.size() * 8);
     int fg = -1, bg = -1;

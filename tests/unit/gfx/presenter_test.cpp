@@ -355,6 +355,42 @@ TEST(GfxEncoders, HalfBlocksKeepOnePixelLinesAndShowTextAsCharacters) {
     }
 }
 
+std::string row_string(const BlockScreen& screen, int row, int cols) {
+    std::string s;
+    for (int c = 1; c <= cols; ++c) {
+        const char32_t ch = screen.at(row, c).ch;
+        s += ch < 128 && ch >= 32 ? static_cast<char>(ch) : '#';
+    }
+    return s;
+}
+
+TEST(GfxEncoders, HalfBlockTextLinesStayWholeWhereTerminalRowsAreFewer) {
+    // The chart's rows 1-2 and 24-25 are 8 pixels apart; a terminal row here is 14.6.
+    Kit kit;
+    kit.set_mode(16);
+    kit.line(0, 4, 639, 4, 3);  // pixels under the text's blanks
+    kit.text("QUOR Plot Program", 8 * 31 + 1, 0, 0, 1);
+    kit.text("IBM", 8 * 38 + 1, 8, 0, 1);
+    kit.text("LAST: 118.25", 1, 333, 0, 2);
+    kit.text("VOL: 5000", 8 * 14 + 1, 333, 0, 3);
+    kit.text("M>enu A>verage S>mooth C>ursor N>ext", 8 * 21 + 1, 341, 0, 1);
+    const int cols = 64, rows = 24;
+    const BlockScreen screen = read_blocks(encode_blocks(kit, cols, rows));
+    struct Want {
+        const char* text;
+        int row;
+    };
+    const Want wants[] = {{"QUOR Plot Program", 1},
+                          {"IBM", 2},
+                          {"LAST: 118.25 VOL: 5000", 23},
+                          {"M>enu A>verage S>mooth C>ursor N>ext", 24}};
+    for (const Want& w : wants) {
+        SCOPED_TRACE(w.text);
+        EXPECT_NE(row_string(screen, w.row, cols).find(w.text), std::string::npos)
+            << row_string(screen, w.row, cols);
+    }
+}
+
 #ifdef ZQ_HAVE_SIXEL
 TEST(GfxEncoders, SixelDecodesToTheScreen) {
     const Kit kit = sample_kit(14);
