@@ -1,6 +1,9 @@
 // The shell's side of the performance run and its result table: what the menu shows of
 // it, the run itself, and the menu keys that sort and rank it.
+#include <memory>
+
 #include "perf/analyzer.h"
+#include "perf/engine/ranking_screens.h"
 #include "perf/engine/run.h"
 
 namespace zq::perf {
@@ -50,22 +53,19 @@ void Analyzer::database_changed() {
 }
 
 void Analyzer::sort_by(int sort_key) {
-    const SortKey key = static_cast<SortKey>(sort_key);
-    ui_.clear();
-    ui_.title_bar("[ SORTING DATA ]", 1);
-    ui_.centre(std::string("SORTING BY ") + sort_word(key), 8);
-    ui_.working();
-    sort_rows(results_, key);
+    sort_screen(ui_, results_, static_cast<SortKey>(sort_key));
 }
 
 void Analyzer::toggle_rank_order() {
-    results_.high_to_low = !results_.high_to_low;
-    sort_by(static_cast<int>(SortKey::kRank));
-    renumber(results_);
+    reverse_rank_order(ui_, results_);
 }
 
 void Analyzer::ranking_criteria(bool all_items) {
-    not_built_yet(all_items ? 'F' : 'E');
+    if (all_items) {
+        perf::ranking_criteria(ui_, results_, database_chosen_);
+    } else {
+        technical_ranking_criteria(ui_, results_);
+    }
 }
 
 Next Analyzer::start_run() {
@@ -83,7 +83,19 @@ Next Analyzer::start_run() {
     const market::Database db(database_dir_);
     PerformanceRun run(ui_, db, catalogue_, hold_);
     const RunEnd end = run.run(selection_, params, results_);
-    return end == RunEnd::kComplete ? Next::kMenu : Next::kSettings;
+    if (end != RunEnd::kComplete) return Next::kSettings;
+    // The portfolio columns of a custom printout are titled with the as-of date of the
+    // last file the run read.
+    as_of_.clear();
+    if (!selection_.empty()) {
+        const size_t last = static_cast<size_t>(selection_.back() - 1);
+        if (last < catalogue_.names.size()) {
+            auto file = std::make_unique<market::DataFile>();
+            db.read_header(catalogue_.names[last], *file);
+            as_of_ = file->items[0];
+        }
+    }
+    return Next::kMenu;
 }
 
 }  // namespace zq::perf

@@ -294,3 +294,40 @@ TEST_F(PrintoutScreenTest, ListingToThePrinterThenTheDetails) {
 
 }  // namespace
 }  // namespace zq::perf::testing
+
+namespace zq::perf::testing {
+namespace {
+
+class PrintoutStopTest : public PerfShellTest {};
+
+TEST_F(PrintoutStopTest, EscEndsTheStandardPrintoutWithoutFootnotesButTheCustomKeepsThem) {
+    struct Case {
+        std::string keys;  // before the rows
+        bool footnotes;
+    };
+    // Standard: all 30 files to the printer. Custom: numbers and labels, all 30 files.
+    for (const Case& c : {Case{"H30\rY ", false}, Case{"I1\r4\r\r30\rY ", true}}) {
+        Analyzer& a = start();
+        ResultTable t;
+        for (int k = 1; k <= 30; ++k) {
+            ResultRow r;
+            r.name = "N" + std::to_string(k);
+            r.label = "LABEL " + std::to_string(k);
+            r.rank = k;
+            t.rows.push_back(r);
+        }
+        a.results() = t;
+        printer_.clear_bytes();
+        keys.text(c.keys);
+        keys.ahead(platform::PcKey::ch('x'));  // typed during the rows: the pause
+        keys.text("\x1bN");                    // Esc ends the rows; no form feed
+        ASSERT_TRUE(run_screen("", [&] { a.main_menu(); })) << c.keys << "\n" << screen();
+        const std::string& out = printer_.bytes();
+        EXPECT_EQ(out.find("LABEL 30") == std::string::npos, true) << c.keys;
+        EXPECT_EQ(out.find("*Ranked by") != std::string::npos, c.footnotes) << c.keys;
+        EXPECT_EQ(out.find("Composite of") != std::string::npos, false) << c.keys;
+    }
+}
+
+}  // namespace
+}  // namespace zq::perf::testing

@@ -135,6 +135,11 @@ TEST_F(MainMenuTest, KeysLeadToTheirTasks) {
         {"J ", Next::kMenu, "NOT AVAILABLE"},
         {"S ", Next::kMenu, "NOT AVAILABLE"},
         {"?  ", Next::kMenu, "Help"},
+        {"C", Next::kMenu, "SORTING BY LABEL"},
+        {"D", Next::kMenu, "SORTING BY RANK"},
+        {"E\x1b", Next::kMenu, "TECHNICAL RANKING CRITERIA"},
+        {"F", Next::kMenu, ""},                              // no database read yet: a beep
+        {"M", Next::kMenu, ""},                              // nothing to run on yet
         {"1\x1bN" + std::string("N"), Next::kDatabase, ""},  // refused keys wait again
     };
     for (const auto& c : cases) {
@@ -240,6 +245,50 @@ TEST_F(FileSelectionTest, LeavingTheDriveQuestion) {
         EXPECT_EQ(next, Next::kLauncher);
         EXPECT_EQ(started_, std::vector<std::string>{"ZQquor"});
     }
+}
+
+}  // namespace
+}  // namespace zq::perf::testing
+
+namespace zq::perf::testing {
+namespace {
+
+class TrapTest : public PerfShellTest {
+  protected:
+    // A directory where the file should be: every write of it fails.
+    void block(const std::string& name) {
+        fs::remove(prog() / name);
+        fs::create_directories(prog() / name / "in the way");
+    }
+};
+
+TEST_F(TrapTest, BeforeTheFirstMenuAnErrorResumesAtDatabaseSelection) {
+    Analyzer& a = start();
+    block("ev2SETS");
+    EXPECT_FALSE(run_screen("S", [&] { a.run(); }));
+    EXPECT_TRUE(screen_has("[ PROBLEM ]")) << screen();
+    EXPECT_TRUE(screen_has("Error Code:")) << screen();
+    fs::remove_all(prog() / "ev2SETS");
+    fs::copy_file(fs::path(ZQ_SOURCE_DIR) / "install" / "ev2SETS", prog() / "ev2SETS");
+    Analyzer& again = start();
+    block("ev2SETS");
+    EXPECT_FALSE(run_screen("S ", [&] { again.run(); }));
+    EXPECT_TRUE(screen_has("Drive Letter:")) << screen();
+}
+
+TEST_F(TrapTest, FromTheFirstMenuOnAnErrorResumesAtTheMenu) {
+    Analyzer& a = start();
+    block("ev2NOTES");
+    // Settings, the database and two files, the run, then the notes written.
+    EXPECT_FALSE(run_screen(" CDB\r1\r2\r\rYPS ", [&] { a.run(); }));
+    EXPECT_TRUE(screen_has(" Press Key [A-V]")) << screen();
+    EXPECT_TRUE(started_.empty());
+}
+
+TEST_F(TrapTest, TheWholeProgramFromSettingsToTheLauncher) {
+    EXPECT_TRUE(run_screen(" CDB\r1\r2\r\rY\x1bY", [&] { start().run(); })) << screen();
+    EXPECT_EQ(started_, std::vector<std::string>{"ZQquor"});
+    EXPECT_EQ(analyzer_->started(), "ZQquor");
 }
 
 }  // namespace
