@@ -1,6 +1,7 @@
 // zqplot: the chart analyzer of the suite, started as "zqplot" + the data-type digit.
 #include <optional>
 
+#include "chart/listing/listing.h"
 #include "chart/plot_program.h"
 #include "platform/printer/host_printer.h"
 #include "shared/app/app.h"
@@ -17,7 +18,9 @@ int main() {
         .run =
             [&](app::Session& s) {
                 platform::HostPrinter printer(s.dos.program_dir());
-                chart::PlotProgram(s.ui, s.dos, printer, std::move(*state)).run();
+                chart::PlotProgram(s.ui, s.dos, printer, std::move(*state),
+                                   chart::listing::with_listing({}))
+                    .run();
                 return 0;
             },
     });
