@@ -33,6 +33,9 @@ Analyzer::Analyzer(ui::Ui& ui, platform::Dos& dos, platform::Clock& clock,
       output_(ui, printer, {}, perf_output_style()) {
     if (!start_) start_ = [this](std::string_view name) { dos_.exec_program(name); };
     ui_.set_user_colors(state_.colors.foreground, state_.colors.background);
+    const int year = clock_.now().year % 100;
+    default_qualifying_date_ = std::string(1, static_cast<char>('0' + year / 10)) +
+                               static_cast<char>('0' + year % 10) + "0101";
     apply_settings();
 }
 

@@ -69,6 +69,9 @@ class Analyzer {
     // The as-of date text of the last data file a run read (second titles of the
     // portfolio columns of a custom printout).
     void set_as_of(std::string text) { as_of_ = std::move(text); }
+    // YY + "0101" of the day the program started: the portfolio statement's default
+    // qualifying date.
+    const std::string& default_qualifying_date() const { return default_qualifying_date_; }
     // How the run holds its messages on the screen (tests pass one that does not wait).
     void set_hold(std::function<void(int ms)> hold) { hold_ = std::move(hold); }
 
@@ -114,6 +117,7 @@ class Analyzer {
 
     ResultTable results_;
     std::string as_of_;
+    std::string default_qualifying_date_;
     std::function<void(int ms)> hold_;
     std::filesystem::path database_dir_;
     market::Catalogue catalogue_;

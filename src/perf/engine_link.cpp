@@ -50,6 +50,8 @@ bool Analyzer::screen_values_set() const {
 
 void Analyzer::database_changed() {
     database_dir_ = selector_.database().dir();
+    // The ranking screens show the item headings even before the first run.
+    build_headings(results_, catalogue_.portfolio_labels);
 }
 
 void Analyzer::sort_by(int sort_key) {

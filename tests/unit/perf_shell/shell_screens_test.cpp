@@ -289,6 +289,7 @@ TEST_F(TrapTest, TheWholeProgramFromSettingsToTheLauncher) {
     EXPECT_TRUE(run_screen(" CDB\r1\r2\r\rY\x1bY", [&] { start().run(); })) << screen();
     EXPECT_EQ(started_, std::vector<std::string>{"ZQquor"});
     EXPECT_EQ(analyzer_->started(), "ZQquor");
+    EXPECT_EQ(analyzer_->default_qualifying_date(), "920101");
 }
 
 }  // namespace
