@@ -503,12 +503,13 @@ class TerminalPresenter : public Presenter {
             size.height_px == size_.height_px) {
             return;
         }
-        const bool resized = shown_ && (size.cols != size_.cols || size.rows != size_.rows);
+        // The text screen goes when the picture comes, and what a resize left behind.
+        const bool clear = !shown_ || size.cols != size_.cols || size.rows != size_.rows;
         kit_ = &kit;
         generation_ = kit.generation();
         size_ = size;
         std::string out = "\x1b[?25l";
-        if (resized) out += "\x1b[0m\x1b[2J";
+        if (clear) out += "\x1b[0m\x1b[2J";
         out += picture(kit, place_picture(kit.mode(), size));
         shown_ = true;
         setup_.write(out);
