@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <utility>
 
 #include "platform/error.h"
 
@@ -181,6 +182,29 @@ SerialPort::SerialPort(int fd, int data_bits, int write_timeout_ms)
 
 SerialPort::~SerialPort() {
     close();
+}
+
+SerialPort::SerialPort(SerialPort&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)),
+      mask_(other.mask_),
+      write_timeout_ms_(other.write_timeout_ms_),
+      socket_(other.socket_),
+      hung_up_(other.hung_up_),
+      in_(std::move(other.in_)),
+      in_pos_(std::exchange(other.in_pos_, 0)) {}
+
+SerialPort& SerialPort::operator=(SerialPort&& other) noexcept {
+    if (this != &other) {
+        close();
+        fd_ = std::exchange(other.fd_, -1);
+        mask_ = other.mask_;
+        write_timeout_ms_ = other.write_timeout_ms_;
+        socket_ = other.socket_;
+        hung_up_ = other.hung_up_;
+        in_ = std::move(other.in_);
+        in_pos_ = std::exchange(other.in_pos_, 0);
+    }
+    return *this;
 }
 
 SerialPort SerialPort::open(const PortSpec& spec, const SerialDestination& where) {

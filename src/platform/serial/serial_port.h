@@ -37,6 +37,8 @@ class SerialPort {
     ~SerialPort();
     SerialPort(const SerialPort&) = delete;
     SerialPort& operator=(const SerialPort&) = delete;
+    SerialPort(SerialPort&& other) noexcept;
+    SerialPort& operator=(SerialPort&& other) noexcept;
 
     // Opens the port `spec` names at `where`: a device is set to the spec's speed,
     // parity, data and stop bits, raw, without hardware or software flow control and

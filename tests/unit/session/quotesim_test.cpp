@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <stdexcept>
 
 #include "downloader/session/session.h"
@@ -64,6 +65,34 @@ TEST(QuoteSim, CsvQuotes) {
                             "TOOLONGSYM,870105,1,2,3,4", "IBM,870105,1,2,3,4,5,6,12"}) {
         EXPECT_THROW(read_csv(bad, -5), std::runtime_error) << bad;
     }
+}
+
+}  // namespace
+}  // namespace zq::quotesim
+
+namespace zq::quotesim {
+namespace {
+
+TEST(QuoteSim, DatabaseQuotesAnswerUnderFileNamesAndFundSymbols) {
+    const auto q = read_database(std::string(ZQ_SOURCE_DIR) + "/tests/fixtures/market/db", 2);
+    ASSERT_FALSE(q.empty());
+    std::map<std::string, int> per_symbol;
+    for (const auto& x : q) {
+        ++per_symbol[x.symbol];
+        EXPECT_EQ(x.factor, 2);
+        EXPECT_GT(x.date, 0) << x.symbol;
+    }
+    // Every file under its name; the funds of the closes-only file under theirs.
+    for (const char* sym : {"IBM2", "MKT2", "GC15992", "DJIA", "SPX", "NYSE"}) {
+        EXPECT_EQ(per_symbol[sym], 3) << sym;
+    }
+    std::vector<float> mkt, nyse;
+    for (const auto& x : q) {
+        if (x.symbol == "MKT2") mkt.push_back(x.close);
+        if (x.symbol == "NYSE") nyse.push_back(x.close);
+    }
+    // Four data sets read as date, high, low, close: the third fund is the close.
+    EXPECT_EQ(mkt, nyse);
 }
 
 }  // namespace
