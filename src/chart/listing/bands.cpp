@@ -69,6 +69,18 @@ std::optional<float> band_value(double entry) {
     return std::floor(e * 100.0F) / 10000.0F;
 }
 
+BandRequest band_request(const BandState& state, BandType type,
+                         const studies::OverlayState& overlay, const RecordTable& table,
+                         int source) {
+    BandRequest q;
+    q.type = type;
+    q.value = state.value;
+    q.source = source;
+    q.first = table.stats[kWorkColumn].first_valid;
+    q.periods = overlay.periods;
+    return q;
+}
+
 BandSeries compute_bands(const RecordTable& table, const BandRequest& q) {
     if (q.source < 0 || q.source >= kColumns || q.periods < 2 || q.first < 1) {
         raise(err::kIllegalFunctionCall, "band source, periods or first record");

@@ -71,6 +71,13 @@ struct BandRequest {
     int periods = 0;
 };
 
+// The request for the bands of `state` (its value and type; `type` instead when erasing
+// the drawn ones) around the last overlay, computed from `source` into column 0 of the
+// table, whose first valid record is the overlay's e.
+BandRequest band_request(const BandState& state, BandType type,
+                         const studies::OverlayState& overlay, const RecordTable& table,
+                         int source);
+
 // The bands of records e .. n. Percentage bands: overlay x (1 +- v). Bollinger bands:
 // overlay x (1 +- f) with f = (v / overlay(r)) x sigma x 100, sigma the sample deviation
 // (divisor N - 1) of the N source values ending at r kept as a running sum; at r = e the

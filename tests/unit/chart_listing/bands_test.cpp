@@ -124,7 +124,12 @@ TEST(Bands, TwentyPeriodBollingerBandsLieTwoSigmaOfTheLastTwentyCloses) {
     for (int r = 1; r <= 40; ++r) c.push_back(static_cast<float>(50 + (r * 7) % 11));
     auto t = closes(c);
     const int e = studies::moving_average(*t, 2, kWorkColumn, 20);
-    const BandSeries s = compute_bands(*t, {BandType::kBollinger, *band_value(2), 2, e, 20});
+    ASSERT_EQ(t->stats[kWorkColumn].first_valid, e);
+    studies::OverlayState overlay;
+    overlay.periods = 20;
+    const BandState state{*band_value(2), BandType::kBollinger, BandType::kPercent};
+    const BandSeries s =
+        compute_bands(*t, band_request(state, state.type, overlay, *t, t->roles.close));
     ASSERT_EQ(s.points.size(), 21U);
     auto window_sigma = [&](int r) {
         double sum = 0, sq = 0;
