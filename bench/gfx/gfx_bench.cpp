@@ -142,6 +142,29 @@ void BM_Blocks(benchmark::State& state) {
 }
 BENCHMARK(BM_Blocks)->Unit(benchmark::kMillisecond);
 
+// One step of the chart's cursor on the half-block presenter: the old cursor line drawn
+// away and the new one drawn in exclusive-or, then shown (only changed cells are sent).
+void BM_BlocksCursorStep(benchmark::State& state) {
+    Kit kit = chart_frame();
+    size_t bytes = 0;
+    PresenterSetup setup;
+    setup.write = [&bytes](std::string_view b) { bytes = b.size(); };
+    setup.size = [] { return kTerm; };
+    auto presenter = make_presenter(PresenterKind::blocks, setup);
+    presenter->show(kit);
+    kit.set_drawing(2);
+    int x = 300;
+    kit.line(x, 25, x, 322, 1);
+    for (auto _ : state) {
+        kit.line(x, 25, x, 322, 1);
+        x = x >= 600 ? 100 : x + 4;
+        kit.line(x, 25, x, 322, 1);
+        presenter->show(kit);
+    }
+    state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_BlocksCursorStep)->Unit(benchmark::kMillisecond);
+
 // Drawing the frame itself, for comparison with showing it.
 void BM_DrawChartFrame(benchmark::State& state) {
     for (auto _ : state) {

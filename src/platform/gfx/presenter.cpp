@@ -289,6 +289,7 @@ struct BlockCell {
     int fg = 0;
     int bg = 0;
     char32_t ch = U'\u2580';  // upper half block: fg on top, bg below
+    bool operator==(const BlockCell&) const = default;
 };
 
 }  // namespace
@@ -377,8 +378,9 @@ void place_text(const Kit& kit, int cols, int rows, std::vector<BlockCell>& cell
     }
 }
 
-std::string encode_blocks(const Kit& kit, int cols, int rows) {
-    if (!kit.graphics() || cols <= 0 || rows <= 0) return {};
+namespace {
+
+std::vector<BlockCell> block_cells(const Kit& kit, int cols, int rows) {
     std::vector<BlockCell> cells(static_cast<size_t>(cols) * rows);
     for (int r = 0; r < rows; ++r) {
         const auto [ty1, ty2] = source_span(2 * r, 2 * rows, kit.height());
@@ -393,14 +395,29 @@ std::string encode_blocks(const Kit& kit, int cols, int rows) {
         }
     }
     place_text(kit, cols, rows, cells);
+    for (BlockCell& cell : cells) {
+        if (cell.ch == U'\u2580' && cell.fg == cell.bg) cell.ch = U' ';  // one colour
+        if (cell.ch == U' ') cell.fg = 0;  // a blank's foreground does not show
+    }
+    return cells;
+}
+
+// The cells that differ from `before` (all of them without it), each run of them after
+// one cursor move.
+std::string render_blocks(const std::vector<BlockCell>& cells, const std::vector<BlockCell>* before,
+                          int cols, int rows) {
     std::string out;
-    out.reserve(cells.size() * 8);
+    out.reserve(before ? 256 : cells.size() * 8);
     int fg = -1, bg = -1;
+    int at_row = -1, at_col = -1;  // where the terminal's cursor is
     for (int r = 0; r < rows; ++r) {
-        out += "\x1b[" + std::to_string(r + 1) + ";1H";
         for (int c = 0; c < cols; ++c) {
-            BlockCell cell = cells[static_cast<size_t>(r) * cols + c];
-            if (cell.ch == U'\u2580' && cell.fg == cell.bg) cell.ch = U' ';  // one colour
+            const size_t i = static_cast<size_t>(r) * cols + c;
+            const BlockCell& cell = cells[i];
+            if (before && (*before)[i] == cell) continue;
+            if (r != at_row || c != at_col) {
+                out += "\x1b[" + std::to_string(r + 1) + ";" + std::to_string(c + 1) + "H";
+            }
             const bool needs_fg = cell.ch != U' ';
             if ((needs_fg && cell.fg != fg) || cell.bg != bg) {
                 out += "\x1b[";
@@ -416,10 +433,19 @@ std::string encode_blocks(const Kit& kit, int cols, int rows) {
                 out += 'm';
             }
             append_utf8(out, cell.ch);
+            at_row = r;
+            at_col = c + 1;
         }
     }
-    out += "\x1b[0m";
+    if (!out.empty()) out += "\x1b[0m";
     return out;
+}
+
+}  // namespace
+
+std::string encode_blocks(const Kit& kit, int cols, int rows) {
+    if (!kit.graphics() || cols <= 0 || rows <= 0) return {};
+    return render_blocks(block_cells(kit, cols, rows), nullptr, cols, rows);
 }
 
 bool sixel_available() {
@@ -510,7 +536,7 @@ class TerminalPresenter : public Presenter {
         size_ = size;
         std::string out = "\x1b[?25l";
         if (clear) out += "\x1b[0m\x1b[2J";
-        out += picture(kit, place_picture(kit.mode(), size));
+        out += picture(kit, place_picture(kit.mode(), size), clear);
         shown_ = true;
         setup_.write(out);
     }
@@ -522,8 +548,9 @@ class TerminalPresenter : public Presenter {
     }
 
   protected:
-    // The bytes that draw the picture at the top left.
-    virtual std::string picture(const Kit& kit, const Placement& at) = 0;
+    // The bytes that draw the picture at the top left; `fresh` after the screen was
+    // cleared.
+    virtual std::string picture(const Kit& kit, const Placement& at, bool fresh) = 0;
     virtual std::string removal() { return "\x1b[0m\x1b[2J"; }
 
   private:
@@ -540,7 +567,7 @@ class KittyPresenter : public TerminalPresenter {
     PresenterKind kind() const override { return PresenterKind::kitty; }
 
   protected:
-    std::string picture(const Kit& kit, const Placement& at) override {
+    std::string picture(const Kit& kit, const Placement& at, bool /*fresh*/) override {
         // The terminal scales the picture; it is sent at the screen's own size.
         return kitty_delete(kImageId) + "\x1b[H" +
                encode_kitty(encode_png(kit), at.cols, at.rows, kImageId);
@@ -554,7 +581,7 @@ class ItermPresenter : public TerminalPresenter {
     PresenterKind kind() const override { return PresenterKind::iterm; }
 
   protected:
-    std::string picture(const Kit& kit, const Placement& at) override {
+    std::string picture(const Kit& kit, const Placement& at, bool /*fresh*/) override {
         return "\x1b[H" + encode_iterm(encode_png(kit), at.cols, at.rows);
     }
 };
@@ -565,7 +592,7 @@ class SixelPresenter : public TerminalPresenter {
     PresenterKind kind() const override { return PresenterKind::sixel; }
 
   protected:
-    std::string picture(const Kit& kit, const Placement& at) override {
+    std::string picture(const Kit& kit, const Placement& at, bool /*fresh*/) override {
         return "\x1b[H" + encode_sixel(kit, at.width_px, at.height_px).value_or("");
     }
 };
@@ -576,9 +603,22 @@ class BlocksPresenter : public TerminalPresenter {
     PresenterKind kind() const override { return PresenterKind::blocks; }
 
   protected:
-    std::string picture(const Kit& kit, const Placement& at) override {
-        return encode_blocks(kit, at.cols, at.rows);
+    // Only the cells that changed since the last picture are sent: a cursor step costs
+    // a column of cells, not a screen.
+    std::string picture(const Kit& kit, const Placement& at, bool fresh) override {
+        std::vector<BlockCell> cells = block_cells(kit, at.cols, at.rows);
+        const bool same_grid = !fresh && at.cols == cols_ && at.rows == rows_;
+        std::string out = render_blocks(cells, same_grid ? &shown_ : nullptr, at.cols, at.rows);
+        shown_ = std::move(cells);
+        cols_ = at.cols;
+        rows_ = at.rows;
+        return out;
     }
+
+  private:
+    std::vector<BlockCell> shown_;
+    int cols_ = 0;
+    int rows_ = 0;
 };
 
 class PngPresenter : public Presenter {

@@ -258,6 +258,14 @@ struct BlockScreen {
         int fg = -1, bg = -1;
     };
     std::map<std::pair<int, int>, Cell> cells;
+    bool operator==(const BlockScreen& o) const {
+        if (cells.size() != o.cells.size()) return false;
+        for (const auto& [pos, c] : cells) {
+            const Cell d = o.at(pos.first, pos.second);
+            if (c.ch != d.ch || c.fg != d.fg || c.bg != d.bg) return false;
+        }
+        return true;
+    }
     Cell at(int row, int col) const {
         auto it = cells.find({row, col});
         return it == cells.end() ? Cell{} : it->second;
@@ -273,18 +281,22 @@ int pc_of_sgr(int code) {
     return -1;
 }
 
-BlockScreen read_blocks(const std::string& s) {
-    BlockScreen screen;
+// Reads what the half-block presenter sends onto `screen` (cursor moves, colours,
+// screen clears, characters).
+void apply_blocks(BlockScreen& screen, const std::string& s) {
     int row = 1, col = 1, fg = -1, bg = -1;
     size_t i = 0;
     while (i < s.size()) {
         if (s[i] == '\x1b') {
-            const size_t end = s.find_first_of("Hm", i);
+            size_t end = i + 2;
+            while (end < s.size() && !(s[end] >= '@' && s[end] <= '~')) ++end;
             const std::string params = s.substr(i + 2, end - i - 2);
             if (s[end] == 'H') {
                 row = std::atoi(params.c_str());
                 col = std::atoi(params.c_str() + params.find(';') + 1);
-            } else {
+            } else if (s[end] == 'J') {
+                screen.cells.clear();
+            } else if (s[end] == 'm') {
                 size_t at = 0;
                 while (at <= params.size()) {
                     const int code = std::atoi(params.c_str() + at);
@@ -307,10 +319,15 @@ BlockScreen read_blocks(const std::string& s) {
         const int len = b0 < 0x80 ? 1 : b0 < 0xE0 ? 2 : b0 < 0xF0 ? 3 : 4;
         char32_t cp = len == 1 ? b0 : len == 2 ? b0 & 31 : len == 3 ? b0 & 15 : b0 & 7;
         for (int k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<uint8_t>(s[i + k]) & 63);
-        screen.cells[{row, col}] = {cp, fg, bg};
+        screen.cells[{row, col}] = {cp, cp == U' ' ? 0 : fg, bg};
         ++col;
         i += static_cast<size_t>(len);
     }
+}
+
+BlockScreen read_blocks(const std::string& s) {
+    BlockScreen screen;
+    apply_blocks(screen, s);
     return screen;
 }
 
@@ -463,6 +480,31 @@ TEST(GfxPresenters, UnchangedPicturesAreNotSentAgainAndHidingClears) {
         p->hide();
         EXPECT_EQ(cap.writes.size(), 4u);
     }
+}
+
+TEST(GfxPresenters, HalfBlocksSendOnlyTheCellsThatChanged) {
+    Captured cap;
+    auto p = make_presenter(PresenterKind::blocks, cap.setup());
+    Kit kit = sample_kit();
+    p->show(kit);
+    BlockScreen terminal;
+    apply_blocks(terminal, cap.writes.back());
+    const size_t full = cap.writes.back().size();
+    // A cursor line drawn and removed again in exclusive-or, then a new label.
+    kit.set_drawing(2);
+    kit.line(300, 25, 300, 322, 1);
+    p->show(kit);
+    apply_blocks(terminal, cap.writes.back());
+    EXPECT_LT(cap.writes.back().size(), full / 4);
+    kit.line(300, 25, 300, 322, 1);
+    kit.set_drawing(0);
+    kit.text("LAST:", 1, 333, 0, 2);
+    p->show(kit);
+    apply_blocks(terminal, cap.writes.back());
+    EXPECT_LT(cap.writes.back().size(), full / 4);
+    // What the terminal shows now is what a full picture would show.
+    const Placement at = place_picture(kit.mode(), cap.size);
+    EXPECT_TRUE(terminal == read_blocks(encode_blocks(kit, at.cols, at.rows)));
 }
 
 TEST(GfxPresenters, PngPresenterWritesTheFileWithSquarePixels) {
