@@ -13,6 +13,7 @@
 #include "installation.h"
 #include "shared/market/database.h"
 #include "shared/market/dates.h"
+#include "test_support.h"
 
 namespace zq::e2e {
 namespace {
@@ -198,6 +199,29 @@ TEST_F(PerfE2e, MenuAfterARunAndBackToTheLauncher) {
     EXPECT_TRUE(status->exited);
     EXPECT_EQ(status->code, 0);
     EXPECT_EQ(testing::slurp(dir_ / "launched"), "started\n");
+}
+
+TEST_F(PerfE2e, StandardPrintoutToThePrinterFile) {
+    testing::put_file(dir_ / "PRINTER", "LPT1: " + (dir_ / "LPT1.PRN").string() + "\n");
+    Harness& h = launch();
+    ASSERT_TRUE(to_menu());
+    h.type("H");
+    ASSERT_TRUE(h.wait_for_text("Enter Number of Files to Print (1 TO 3):")) << h.output();
+    EXPECT_TRUE(h.row_cp437(8).find("[ 3 FILES ]") != std::string::npos) << h.row_cp437(8);
+    h.type("3\r");
+    ASSERT_TRUE(h.wait_for_text("Output to Printer (Y/N)?:"));
+    h.type("Y");
+    ASSERT_TRUE(h.wait_for_text("Turn Printer ON and Press <SPACEBAR> to Print"));
+    h.type(" ");
+    ASSERT_TRUE(h.wait_for_text("Form Feed Printer? (Y/N):")) << h.output();
+    h.type("N");
+    ASSERT_TRUE(h.wait_for_text(" Press Key [A-V]"));
+    const std::string printed = testing::slurp(dir_ / "LPT1.PRN");
+    EXPECT_NE(printed.find("PERFORMANCE FOR THE PERIOD"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("COCA-COLA"), std::string::npos);
+    EXPECT_NE(printed.find("Composite of 3 Files"), std::string::npos);
+    EXPECT_NE(printed.find("*Ranked by % CHANGE VALUE\r\n"), std::string::npos);
+    EXPECT_NE(printed.find("\r\nNOTES-\r\nValues are closing values"), std::string::npos);
 }
 
 TEST_F(PerfE2e, MissingMenuFileStopsWithOneLine) {
