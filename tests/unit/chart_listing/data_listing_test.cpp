@@ -157,6 +157,11 @@ TEST_F(DataListingScreen, TheWindowSummaryAndTheFirstRecordPrompt) {
     EXPECT_EQ(text(21, 10, 38), "Enter Number or Date of First Record: ");
     EXPECT_EQ(attr(21, 10), ui::Ui::attr_of(15, 0));
     EXPECT_NE(row(25).find("Then Press <\x11\xC4\xD9>"), std::string::npos) << row(25);
+
+    // The output question follows in bright white on the status row.
+    EXPECT_FALSE(run_feature(data_listing, "\r"));
+    EXPECT_EQ(text(25, 27, 27), " Output to Printer? (Y/N): ");
+    EXPECT_EQ(attr(25, 28), ui::Ui::attr_of(15, 0));
 }
 
 TEST_F(DataListingScreen, ListsFromADateOnTheScreenWithBrightHeadings) {
