@@ -95,7 +95,8 @@ BandSeries compute_bands(const RecordTable& table, const BandRequest& q) {
     const auto& overlay = table.col[kWorkColumn];
     const auto& source = table.col[static_cast<size_t>(q.source)];
     auto at = [](const auto& column, int r) { return column[static_cast<size_t>(r)]; };
-    out.points.reserve(static_cast<size_t>(n - q.first + 1));
+    const int count = n - q.first + 1;
+    out.points.reserve(static_cast<size_t>(count));
 
     if (!bollinger) {
         for (int r = q.first; r <= n; ++r)

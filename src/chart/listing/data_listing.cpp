@@ -52,7 +52,8 @@ ListingAverages listing_averages(const PlotState& state) {
     out.count = std::clamp(state.strategy_type, 0, 2);
     const int s = std::max(1, t.stats[static_cast<size_t>(t.roles.close)].first_valid);
     for (int i = 0; i < out.count; ++i) {
-        const int e = t.stats[static_cast<size_t>(studies::kFirstAverageColumn + i)].first_valid;
+        const int column = studies::kFirstAverageColumn + i;
+        const int e = t.stats[static_cast<size_t>(column)].first_valid;
         out.periods[static_cast<size_t>(i)] = std::max(0, e - s + 1);
     }
     return out;
