@@ -1,6 +1,7 @@
 // zqplot: the chart analyzer of the suite, started as "zqplot" + the data-type digit.
 #include <optional>
 
+#include "chart/engine/engine.h"
 #include "chart/listing/listing.h"
 #include "chart/plot_program.h"
 #include "platform/printer/host_printer.h"
@@ -18,8 +19,11 @@ int main() {
         .run =
             [&](app::Session& s) {
                 platform::HostPrinter printer(s.dos.program_dir());
-                chart::PlotProgram(s.ui, s.dos, printer, std::move(*state),
-                                   chart::listing::with_listing({}))
+                chart::PlotProgram(
+                    s.ui, s.dos, printer, std::move(*state),
+                    chart::engine::with_chart(
+                        chart::listing::with_listing({}),
+                        chart::engine::terminal_screen(s.dos.program_dir() / "ZQPLOT.PNG")))
                     .run();
                 return 0;
             },
