@@ -1,5 +1,6 @@
 #include "downloader/dial_settings.h"
 
+#include <algorithm>
 #include <exception>
 #include <vector>
 
@@ -134,7 +135,9 @@ int read_data_kind(const std::filesystem::path& dir) {
     } catch (const std::exception&) {
         return 1;
     }
-    const auto kind = static_cast<int>(num::int_floor(first ? num::val(*first) : 0));
+    // Clamped first: a number beyond every integer ("9E99") is no kind code either.
+    const double value = std::clamp(first ? num::val(*first) : 0.0, -1e9, 1e9);
+    const auto kind = static_cast<int>(num::int_floor(value));
     return kind == 0 ? 1 : kind;
 }
 

@@ -2,6 +2,9 @@
 #include <optional>
 
 #include "downloader/downloader.h"
+#include "downloader/update/session_link.h"
+#include "downloader/update/update_flow.h"
+#include "platform/printer/host_printer.h"
 #include "shared/app/app.h"
 
 int main() {
@@ -13,7 +16,11 @@ int main() {
         .prepare = [&](const platform::Dos& dos) { state = downloader::read_startup(dos); },
         .run =
             [&](app::Session& s) {
-                downloader::Downloader(s.ui, s.dos, std::move(*state)).run();
+                platform::HostPrinter printer(s.dos.program_dir());
+                downloader::Downloader(s.ui, s.dos, std::move(*state), {},
+                                       downloader::update::make_update_task(
+                                           printer, downloader::update::quote_session))
+                    .run();
                 return 0;
             },
     });

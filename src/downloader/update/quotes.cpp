@@ -1,6 +1,7 @@
 #include "downloader/update/quotes.h"
 
 #include <cmath>
+#include <limits>
 
 #include "shared/number.h"
 
@@ -8,8 +9,14 @@ namespace zq::downloader::update {
 
 namespace {
 
+// The number of a field as a single; one beyond the single's range ("9E+300") is
+// infinite, which the quote then refuses.
 float val(std::string_view s) {
-    return static_cast<float>(num::val(s));
+    const double d = num::val(s);
+    if (std::fabs(d) > std::numeric_limits<float>::max())
+        return d < 0 ? -std::numeric_limits<float>::infinity()
+                     : std::numeric_limits<float>::infinity();
+    return static_cast<float>(d);
 }
 
 }  // namespace
@@ -60,7 +67,8 @@ std::optional<Quote> decode_quote(std::string_view line, int factor, bool funds)
     Quote q;
     q.date_text = std::string(chars(line, 14, 19));
     const double date = num::val(q.date_text);
-    if (date == 0) return std::nullopt;
+    // Six characters hold no date above 999999 but "1E+300" reads as a number.
+    if (date <= 0 || date > 999999) return std::nullopt;
     q.date = stored_date(date);
     for (int k = 1; k <= 6; ++k) {
         const std::string_view field = quote_field(line, k);
@@ -68,6 +76,9 @@ std::optional<Quote> decode_quote(std::string_view line, int factor, bool funds)
         q.v[static_cast<size_t>(k - 1)] = price ? decode_price(field, factor) : decode_count(field);
     }
     if (funds) q.v[5] /= 10;
+    // A field such as "9E999" cannot be stored: the quote is an error, not a disk fault.
+    for (float v : q.v)
+        if (!std::isfinite(v)) return std::nullopt;
     return q;
 }
 

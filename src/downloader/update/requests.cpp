@@ -12,8 +12,10 @@ namespace zq::downloader::update {
 
 namespace {
 
+// The integer part of a name's number; a name such as "9E999" reads beyond every
+// integer and is clamped first.
 int ival(std::string_view s) {
-    return static_cast<int>(num::int_floor(num::val(s)));
+    return static_cast<int>(num::int_floor(std::clamp(num::val(s), -1e6, 1e6)));
 }
 
 std::string from(std::string_view s, size_t at) {

@@ -339,7 +339,10 @@ Flow::EndDate Flow::ask_end_date() {
     const int yy = static_cast<int>(num::val(text.substr(0, 2)));
     const int mm = static_cast<int>(num::val(text.substr(2, 2)));
     const int dd = static_cast<int>(num::val(text.substr(4, 2)));
-    if (yy == 0 || mm == 0 || dd == 0) {
+    // Beyond the zero parts, an answer that is no date at all ("87-1-5") goes the same way.
+    const bool digits =
+        std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (yy == 0 || mm == 0 || dd == 0 || !digits) {
         ui_.beep();
         return EndDate::kMenu;
     }

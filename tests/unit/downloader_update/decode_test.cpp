@@ -60,6 +60,8 @@ TEST(UpdateDecode, QuoteLineFieldsAndErrors) {
     EXPECT_FLOAT_EQ(fund->v[5], 0.01F);
 
     EXPECT_FALSE(decode_quote("", 2).has_value()) << "an empty slot";
+    EXPECT_FALSE(decode_quote(quote_line("IBM", "870105", {"9E+300"}), 2).has_value())
+        << "a field beyond any stored number";
     EXPECT_FALSE(decode_quote(quote_line("IBM", "000000", {"012000"}), 2).has_value())
         << "a date of 0";
     // Dates of 2000 on arrive as YYMMDD and are kept the way the files hold them.
@@ -89,7 +91,8 @@ TEST(UpdateRequests, SymbolsAndFactorsFromFileNames) {
         {"ABCDEF", 5, "AB  CDEF", -5},   // 6 characters: two blanks
         {"ABCDEFG", 5, "ABC DEFG", -5},  // 7 characters: one blank
         {"ABCDEFGH", 5, "ABCDEFGH", -5},
-        {"S87032", 5, "S8  7032", -5},  // no commodity without 7 data sets
+        {"S87032", 5, "S8  7032", -5},     // no commodity without 7 data sets
+        {"9E99", 5, "*E99    ", 1000000},  // a number beyond every factor, clamped
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
