@@ -18,10 +18,6 @@ ui::Style perf_style() {
     return style;
 }
 
-errtrap::OutputStyle perf_output_style() {
-    return {};
-}
-
 Analyzer::Analyzer(ui::Ui& ui, platform::Dos& dos, platform::Clock& clock,
                    platform::Printer& printer, Startup startup, ProgramStarter start)
     : ui_(ui),
@@ -30,7 +26,7 @@ Analyzer::Analyzer(ui::Ui& ui, platform::Dos& dos, platform::Clock& clock,
       state_(std::move(startup)),
       start_(std::move(start)),
       selector_(ui, dos, select::perf_texts()),
-      output_(ui, printer, {}, perf_output_style()) {
+      output_(ui, printer) {
     if (!start_) start_ = [this](std::string_view name) { dos_.exec_program(name); };
     ui_.set_user_colors(state_.colors.foreground, state_.colors.background);
     const int year = clock_.now().year % 100;

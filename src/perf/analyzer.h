@@ -36,7 +36,6 @@ enum class Next {
 };
 
 ui::Style perf_style();
-errtrap::OutputStyle perf_output_style();
 
 class Analyzer {
   public:
