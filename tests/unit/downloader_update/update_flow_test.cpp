@@ -134,5 +134,42 @@ TEST_F(UpdateFlow, ClosesOnlyWithAFailedSessionChangesNothing) {
     EXPECT_EQ(zq::testing::snapshot(db_), before);
 }
 
+TEST_F(UpdateFlow, RememberedDatabaseSkipsTheDriveQuestionUntilNoFileIsChosen) {
+    make_native(db_, {{"IBM", kDhlcv, {kIbm1, kIbm2}}});
+    start(1, "FINANCIAL/MARKET");
+    dl_->state().default_location = Location{"C:", "DB"};
+    EXPECT_FALSE(update("1\r"));
+    EXPECT_EQ(row(9), std::string(28, ' ') + "This is a Daily Database") << screen();
+
+    // An empty choice forgets the location: the drive and path are asked for.
+    keys = {};
+    EXPECT_FALSE(update("\r"));
+    EXPECT_EQ(dl_->state().default_location, std::nullopt);
+    EXPECT_EQ(text(16, 33, 13), "Drive Letter:") << screen();
+}
+
+TEST_F(UpdateFlow, EnteredPathIsRememberedOnlyWhereTheFileExists) {
+    make_native(db_, {{"IBM", kDhlcv, {kIbm1, kIbm2}}});
+    start(2, "STOCKS/OPTIONS");
+    EXPECT_FALSE(update("CDB\r1\r"));
+    EXPECT_FALSE(fs::exists(prog_ / "defpath")) << "never created";
+
+    zq::testing::put_file(prog_ / "defpath", "C:\\OLD\\\r\n");
+    keys = {};
+    EXPECT_FALSE(update("CDB\r1\r"));
+    EXPECT_EQ(slurp(prog_ / "defpath"), "C:\\DB\\\r\n");
+}
+
+TEST_F(UpdateFlow, DirectoryWithoutADatabase) {
+    fs::create_directories(tmp_ / "EMPTY");
+    start(2, "STOCKS/OPTIONS");
+    EXPECT_FALSE(update("CEMPTY\r"));
+    EXPECT_EQ(row(10).find("NO DATABASE ON THIS DISKETTE."), 25U) << screen();
+    // After its key the drive is asked for again.
+    keys = {};
+    EXPECT_FALSE(update("CEMPTY\r "));
+    EXPECT_EQ(text(16, 33, 13), "Drive Letter:") << screen();
+}
+
 }  // namespace
 }  // namespace zq::downloader::update::testing
