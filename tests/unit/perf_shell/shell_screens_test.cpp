@@ -277,11 +277,27 @@ TEST_F(TrapTest, BeforeTheFirstMenuAnErrorResumesAtDatabaseSelection) {
 }
 
 TEST_F(TrapTest, FromTheFirstMenuOnAnErrorResumesAtTheMenu) {
-    Analyzer& a = start();
-    block("ev2NOTES");
-    // Settings, the database and two files, the run, then the notes written.
-    EXPECT_FALSE(run_screen(" CDB\r1\r2\r\rYPS ", [&] { a.run(); }));
-    EXPECT_TRUE(screen_has(" Press Key [A-V]")) << screen();
+    // Settings, the database and two files, the run; the notes written into a blocked
+    // file, then a date the system refuses.
+    const std::string to_menu = " CDB\r1\r2\r\rY";
+    struct Case {
+        std::string keys;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {to_menu + "PS", "[ PROBLEM ]"},
+        {to_menu + "PS ", " Press Key [A-V]"},
+        {to_menu + "PS Q13-45-92\r", "Error Code: 5"},
+        {to_menu + "PS Q13-45-92\r ", " Press Key [A-V]"},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(prog() / "ev2NOTES");
+        fs::copy_file(fs::path(ZQ_SOURCE_DIR) / "install" / "ev2NOTES", prog() / "ev2NOTES");
+        Analyzer& a = start();
+        block("ev2NOTES");
+        EXPECT_FALSE(run_screen(c.keys, [&] { a.run(); }));
+        EXPECT_TRUE(screen_has(c.shown)) << c.keys << "\n" << screen();
+    }
     EXPECT_TRUE(started_.empty());
 }
 
