@@ -99,6 +99,7 @@ Next StrategyScreens::trade_listing(StrategyKind kind) {
     ctx_.continue_step();
     ctx_.output.close();
     if (!ui_.yes_no("Plot Results? (Y/N):")) return Next::kStrategyMenu;
+    ctx_.state.results_mode = true;
     chart_(ctx_, ResultsChartRequest{kind, *first, second, *session_.trial});
     return Next::kStrategyMenu;
 }

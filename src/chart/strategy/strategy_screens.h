@@ -19,7 +19,8 @@ namespace zq::chart::strategy {
 // What the results chart is asked to draw after a trade listing: the window's prices as
 // one panel, the averages of columns 8 (and 9, double strategy) as overlays, and under
 // the prices a mark for each transaction of `trial` (studies::trade_marks gives them).
-// Esc or M on that chart comes back here, to the strategy menu.
+// The state's results-mode flag is set before the call (the main menu clears it); Esc
+// or M on that chart comes back here, to the strategy menu.
 struct ResultsChartRequest {
     studies::StrategyKind kind = studies::StrategyKind::kSingle;
     int first_periods = 0;

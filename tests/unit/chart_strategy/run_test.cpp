@@ -192,6 +192,11 @@ TEST_F(OptimisationTest, TheResultsListOnThePrinter) {
     EXPECT_EQ(results_keys("NY\x1b"), Next::kMainMenu);
     EXPECT_EQ(results_keys("N\x1b"), Next::kMainMenu);
     EXPECT_EQ(results_keys("N\r"), Next::kMainMenu);
+    // A printer that is not ready: its state on the screen, a key, the main menu.
+    printer_.set_state(platform::PrinterState::kNotReady);
+    EXPECT_FALSE(results_keys("NY "));
+    EXPECT_EQ(row(15), centred("Printer NOT Ready"));
+    EXPECT_EQ(results_keys("NY  "), Next::kMainMenu);
     EXPECT_EQ(printer_.bytes(), "");
 }
 
@@ -283,6 +288,7 @@ TEST_F(TradeListingTest, ListsTheTradesOnThePrinterAndPlotsThem) {
     EXPECT_EQ(lines[11], "\f");
     EXPECT_EQ(state_.strategy_type, 1);
     EXPECT_EQ(charts_, std::vector<std::string>{"1 2 0 5"});
+    EXPECT_TRUE(state_.results_mode);
     EXPECT_FALSE(printer_.is_open());
 }
 
@@ -295,6 +301,7 @@ TEST_F(TradeListingTest, OnTheScreenWithTwoAverages) {
     EXPECT_EQ(row(2), "         Moving Average# 1 =  2");
     EXPECT_EQ(row(3), "         Moving Average# 2 =  3");
     EXPECT_TRUE(charts_.empty());
+    EXPECT_FALSE(state_.results_mode);
     // Long and short: a reversal is a sell and a short at the same record and price.
     EXPECT_EQ(text(8, 12, 5), "Buy  ");
     EXPECT_EQ(text(9, 12, 5), "Sell ");
