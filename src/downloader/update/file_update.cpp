@@ -272,12 +272,12 @@ FilePlan plan_full_quotes(const ChosenFile& file, const std::vector<std::string>
 }
 
 bool error_names_fund(std::string_view entry, std::string_view symbol) {
-    auto trimmed = [](std::string_view s) {
-        const size_t end = s.find_last_not_of(' ');
-        return end == std::string_view::npos ? std::string_view{} : s.substr(0, end + 1);
-    };
-    if (entry.size() < 2 || symbol.empty()) return false;
-    return trimmed(entry.substr(1)) == trimmed(symbol.substr(0, 5));
+    const size_t a = entry.find_first_not_of(' ');
+    if (a == std::string_view::npos || symbol.empty()) return false;
+    const std::string_view name = entry.substr(a, entry.find_last_not_of(' ') - a + 1);
+    if (name == symbol) return true;
+    // An entry filled to its end may have lost the rest of a longer symbol.
+    return entry.back() != ' ' && symbol.starts_with(name);
 }
 
 FilePlan plan_closes_only(const ChosenFile& file, const std::vector<std::string>& quotes,

@@ -53,7 +53,8 @@ FilePlan plan_closes_only(const ChosenFile& file, const std::vector<std::string>
                           UpdateLists& lists);
 
 // Whether an error-list entry (the 6 characters after "???" on an error line) names a
-// fund: the entry less its first character against the symbol's first five characters.
+// fund: the entry without its blanks is the symbol, or, where it fills all six places,
+// the symbol's beginning (the rest did not fit).
 bool error_names_fund(std::string_view entry, std::string_view symbol);
 
 // The file's state before an update, read from its record file (and for CompuTrac its

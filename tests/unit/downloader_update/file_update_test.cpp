@@ -193,11 +193,21 @@ TEST(UpdateClosesOnly, RowsOfFundClosesAndTheErrorList) {
 }
 
 TEST(UpdateClosesOnly, ErrorEntriesAgainstFundSymbols) {
-    EXPECT_TRUE(error_names_fund(" AB   ", "AB"));
-    EXPECT_TRUE(error_names_fund(" FMAGX", "FMAGX"));
-    EXPECT_FALSE(error_names_fund(" AB   ", "ABC"));
-    EXPECT_FALSE(error_names_fund(" ABC  ", "AB"));
-    EXPECT_FALSE(error_names_fund("", "AB"));
+    struct Case {
+        const char* entry;
+        const char* symbol;
+        bool names;
+    };
+    const Case cases[] = {
+        {" AB   ", "AB", true},      {"AB    ", "AB", true},      {" AB   ", "ABC", false},
+        {" ABC  ", "AB", false},     {"FMAGXY", "FMAGXYZ", true},  // the entry holds the symbol's
+                                                                   // first six
+        {"FMAGX ", "FMAGXY", false},                               //
+        {"      ", "AB", false},     {"", "AB", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(error_names_fund(c.entry, c.symbol), c.names) << c.entry << " " << c.symbol;
+    }
 }
 
 class UpdateFiles : public ::testing::Test, public zq::testing::UiRig {
