@@ -59,7 +59,10 @@ std::unique_ptr<GraphicsOutput> GraphicsOutput::open(std::string_view setting,
         choose_presenter(choice, terminal != nullptr, replies, program ? program : "");
     PresenterSetup setup;
     if (terminal) {
-        setup.write = [terminal](std::string_view bytes) { terminal->write_raw(bytes); };
+        // Nothing goes to a terminal that was given back (or closed) meanwhile.
+        setup.write = [terminal](std::string_view bytes) {
+            if (Terminal::current() == terminal) terminal->write_raw(bytes);
+        };
     } else {
         setup.write = [](std::string_view) {};
     }
@@ -79,7 +82,7 @@ GraphicsOutput::~GraphicsOutput() {
 
 void GraphicsOutput::begin(const Kit& kit) {
     kit_ = &kit;
-    if (terminal_) terminal_->set_overlay([this] { show(); });
+    if (terminal_ && Terminal::current() == terminal_) terminal_->set_overlay([this] { show(); });
     show();
 }
 
@@ -91,7 +94,7 @@ void GraphicsOutput::end() {
     if (!kit_) return;
     kit_ = nullptr;
     presenter_->hide();
-    if (terminal_) terminal_->set_overlay(nullptr);
+    if (terminal_ && Terminal::current() == terminal_) terminal_->set_overlay(nullptr);
 }
 
 }  // namespace zq::platform::gfx

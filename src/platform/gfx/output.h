@@ -1,6 +1,7 @@
 // The chart's graphics screen on the program's terminal: the presenter chosen once, the
 // picture refreshed whenever the program shows its screen (each key wait), and the text
-// screen given back as it was when graphics end.
+// screen given back as it was when graphics end. Once the terminal is given back (the
+// program ends or hands over) nothing more is sent to it.
 #pragma once
 
 #include <filesystem>

@@ -43,9 +43,12 @@ TEST(GfxEndToEnd, HalfBlocksTakeTheScreenAndGiveTheTextScreenBack) {
     EXPECT_NE(h.output().find("\xE2\x96\x80"), std::string::npos);  // half blocks
     h.send("d");
     ASSERT_TRUE(h.wait_for_text("MORE"));  // redrawn at the next key wait
+    // A new window size gets the picture drawn again for it.
+    const size_t before_resize = h.output().size();
     h.resize(30, 100);
-    h.pump(300);
-    EXPECT_TRUE(shows(h, "CHART"));
+    EXPECT_TRUE(h.wait_until([&](const e2e::VtScreen&) {
+        return h.output().find("\x1b[2J", before_resize) != std::string::npos && shows(h, "CHART");
+    }));
     h.send("l");
     ASSERT_TRUE(h.wait_for_text("TEXT SCREEN"));
     EXPECT_FALSE(shows(h, "CHART"));
