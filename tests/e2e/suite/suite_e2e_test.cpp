@@ -103,10 +103,18 @@ class SuiteE2e : public ::testing::Test {
     // launcher asks for the data type first; stocks (2) is the type the demo holds.
     void start_task(const std::string& key, const std::string& program_text) {
         h_->type(key);
-        h_->wait_until([&](const VtScreen& s) {
-            return s.contains(program_text) || s.contains("TYPE OF DATA/ANALYSIS");
-        });
-        if (h_->screen().contains("TYPE OF DATA/ANALYSIS")) h_->type("2");
+        // The answer waits for the whole question: the launcher empties the keyboard
+        // buffer before it reads the choice.
+        const auto asked = [](const VtScreen& s) {
+            return s.contains("TYPE OF DATA/ANALYSIS") && s.contains("Select One:") &&
+                   s.contains("Press <Esc> to Cancel");
+        };
+        h_->wait_until([&](const VtScreen& s) { return s.contains(program_text) || asked(s); });
+        // A key that came before the buffer was emptied is lost: type it again.
+        for (int tries = 0; tries < 3 && asked(h_->screen()); ++tries) {
+            h_->type("2");
+            h_->wait_until([&](const VtScreen& s) { return !asked(s); }, 2000);
+        }
     }
 
     // Esc on a menu, then `yes` at the question `question`.
