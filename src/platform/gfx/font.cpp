@@ -24,7 +24,8 @@ std::shared_ptr<const Font> builtin_font(int height) {
         f->height = height;
         f->rows.assign(static_cast<size_t>(256) * height, 0);
         for (int ch = 0; ch < 256; ++ch) {
-            draw_face_glyph(static_cast<uint8_t>(ch), height, f->rows.data() + ch * height);
+            draw_face_glyph(static_cast<uint8_t>(ch), height,
+                            f->rows.data() + static_cast<size_t>(ch) * height);
         }
         made[height] = std::move(f);
     }
@@ -211,7 +212,7 @@ std::optional<Font> parse_console_font(std::string_view bytes, std::string* why_
         const char32_t cp = cp437_to_unicode(static_cast<uint8_t>(ch));
         auto it = std::lower_bound(raw.map.begin(), raw.map.end(), std::make_pair(cp, 0u));
         if (it == raw.map.end() || it->first != cp) continue;
-        std::memcpy(font.rows.data() + ch * font.height,
+        std::memcpy(font.rows.data() + static_cast<size_t>(ch) * font.height,
                     raw.glyphs.data() + it->second * raw.glyph_bytes, raw.glyph_bytes);
     }
     return font;

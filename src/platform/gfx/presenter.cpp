@@ -482,9 +482,10 @@ std::optional<std::string> encode_sixel(const Kit& kit, int width_px, int height
     unsigned char palette[16 * 3];
     for (int i = 0; i < 16; ++i) {
         const Rgb c = kit.colour_of(static_cast<uint8_t>(i));
-        palette[3 * i] = c.r;
-        palette[3 * i + 1] = c.g;
-        palette[3 * i + 2] = c.b;
+        unsigned char* entry = palette + static_cast<size_t>(3) * i;
+        entry[0] = c.r;
+        entry[1] = c.g;
+        entry[2] = c.b;
     }
     std::string out;
     sixel_output_t* output = nullptr;
