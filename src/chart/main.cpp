@@ -4,6 +4,7 @@
 #include "chart/engine/engine.h"
 #include "chart/listing/listing.h"
 #include "chart/plot_program.h"
+#include "chart/strategy/strategy_screens.h"
 #include "platform/printer/host_printer.h"
 #include "shared/app/app.h"
 
@@ -22,7 +23,7 @@ int main() {
                 chart::PlotProgram(
                     s.ui, s.dos, printer, std::move(*state),
                     chart::engine::with_chart(
-                        chart::listing::with_listing({}),
+                        chart::strategy::with_strategies(chart::listing::with_listing({})),
                         chart::engine::terminal_screen(s.dos.program_dir() / "ZQPLOT.PNG")))
                     .run();
                 return 0;
