@@ -124,8 +124,8 @@ class Kit {
     Rgb colour_of(uint8_t value) const { return pc_colour(display_colour(value)); }
     // All pixels, row by row (width x height).
     const std::vector<uint8_t>& pixels() const { return pixels_; }
-    // The text glyphs on the screen (a later glyph in the same cell replaces one; a blank
-    // glyph in colour 0 removes it).
+    // The text glyphs on the screen: a later glyph over a cell replaces it, a blank or a
+    // glyph in colour 0 removes it, exclusive-or text leaves the list as it is.
     std::vector<TextMark> text_marks() const;
     // Counts every change to the picture, so that a presenter skips unchanged frames.
     uint64_t generation() const { return generation_; }
