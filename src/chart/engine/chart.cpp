@@ -126,8 +126,7 @@ int Chart::draw(RecordTable& table, const ChartRequest& request, const Palettes&
     date_marks = false;
     info_index = 0;
     help_index = 0;
-    band_value = 0;
-    bands_shown = false;
+    bands = {};
     overlay.reset_for_redraw();
     overlay.colour = 1;
     overlay.shift = 0;
@@ -362,7 +361,8 @@ std::string Chart::information(int entry) const {
             }
             return "";
         case 5:
-            return band_words + ":" + num::str(band_value * 100) + band_unit;
+            return std::string(listing::band_words(bands.type)) + ":" +
+                   num::str(bands.value * 100) + std::string(listing::band_unit(bands.type));
         default:
             return "";
     }

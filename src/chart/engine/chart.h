@@ -11,6 +11,7 @@
 
 #include "chart/chart_files.h"
 #include "chart/engine/layout.h"
+#include "chart/listing/bands.h"
 #include "chart/record_table.h"
 #include "chart/studies/overlay.h"
 #include "platform/gfx/gfx.h"
@@ -93,7 +94,7 @@ class Chart {
     bool toggle_date_marks();
     // The status text of information entry 1..5 (5 only while bands are shown).
     std::string information(int entry) const;
-    int information_entries() const { return bands_shown ? 5 : 4; }
+    int information_entries() const { return bands.displayed() ? 5 : 4; }
     void set_user_title(std::string_view title);
 
     // State the commands keep (reset by draw).
@@ -102,10 +103,7 @@ class Chart {
     int info_index = 0;
     int help_index = 0;
     studies::OverlayState overlay;
-    float band_value = 0;  // 0 = no bands
-    bool bands_shown = false;
-    std::string band_words;  // information entry 5: words + ":" + value x 100 + unit
-    std::string band_unit;
+    listing::BandState bands;
 
   private:
     void set_up_mode(int mode, const Palettes& palettes);

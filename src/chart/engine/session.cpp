@@ -128,6 +128,8 @@ CommandTable standard_commands() {
     const ChartCommand line_feed = [](ChartSession& s) { feed(s, '\n'); };
     t.add('+', line_feed);
     t.add('=', line_feed);
+    t.add('%', [](ChartSession& s) { band_command(s, listing::BandType::kPercent); });
+    t.add(2, [](ChartSession& s) { band_command(s, listing::BandType::kBollinger); });
     t.add('*', title_command);
     t.add('8', title_command);
     t.add('?', next_help_line);
@@ -238,12 +240,12 @@ void overlay_command(ChartSession& s, studies::OverlayKind kind) {
 
     studies::OverlayState& ov = c.overlay;
     if (ov.periods != 0 && ov.panel == panel) {
-        if (c.bands_shown) {
-            const auto erase = yes_no(s, "Erase Current Bands (Y/N)?: ");
+        if (c.bands.displayed()) {
+            const auto erase = yes_no(s, std::string(listing::kEraseBands));
             if (!erase) return;
-            if (*erase && s.erase_bands) s.erase_bands(s);
+            if (*erase) erase_bands(c);
         }
-        c.band_value = 0;
+        c.bands.value = 0;
         const auto erase = yes_no(s, "Erase Last " + noun + " (Y/N)?: ");
         if (!erase) return;
         if (*erase) {
@@ -254,7 +256,7 @@ void overlay_command(ChartSession& s, studies::OverlayKind kind) {
             ov.remove_last_legend_entry();
         }
     } else {
-        c.band_value = 0;
+        c.bands.value = 0;
     }
 
     c.status_centred(verb + num::str(static_cast<float>(n)) + " Periods");
@@ -284,7 +286,7 @@ void results_overlay(Chart& c, int periods) {
     ov.add_legend_entry(1, studies::OverlayKind::kAverage, periods);
     c.xor_overlay(1, table.stats[kWorkColumn].first_valid, 0, ov.colour_item());
     ov.advance_colour();
-    c.band_value = 0;
+    c.bands.value = 0;
     ov.periods = periods;
     ov.kind = studies::OverlayKind::kAverage;
     ov.panel = 1;

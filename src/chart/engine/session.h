@@ -61,8 +61,6 @@ class ChartSession {
     PlotContext& context;
     ui::Ui& ui;
     Chart& chart;
-    // Set by the bands feature: takes the bands off the chart (exclusive-or redraw).
-    std::function<void(ChartSession&)> erase_bands;
 
   private:
     bool leaving_ = false;
@@ -70,6 +68,12 @@ class ChartSession {
 
 // A or S on the chart (average kind 1, smoothing kind 2).
 void overlay_command(ChartSession& session, studies::OverlayKind kind);
+// % (percentage bands) or Ctrl-B (Bollinger bands) around the last overlay.
+void band_command(ChartSession& session, listing::BandType type);
+// The bands on the chart drawn again in exclusive-or with the type they were drawn
+// with, which takes them off.
+void erase_bands(Chart& chart);
+
 // The results plot's overlay of a strategy average: the close's moving average of
 // `periods` on panel 1, not shifted, in the next overlay colour.
 void results_overlay(Chart& chart, int periods);

@@ -228,3 +228,61 @@ TEST_F(ChartSessionTest, OverlayEntriesRefused) {
 
 }  // namespace
 }  // namespace zq::chart::engine
+
+namespace zq::chart::engine {
+namespace {
+
+class ChartBandsTest : public ChartSessionTest {
+  protected:
+    // The kit's pixels above the status row.
+    std::vector<uint8_t> plot_pixels() {
+        const ModeGeometry& g = engine_chart().geometry();
+        const auto& all = engine.kit().pixels();
+        return {all.begin(), all.begin() + text_y(g, kStatusRow) * engine.kit().width()};
+    }
+};
+
+TEST_F(ChartBandsTest, PercentageBandsAroundTheAverage) {
+    // Without an overlay the key does nothing.
+    ASSERT_FALSE(chart("%"));
+    EXPECT_FALSE(engine_chart().bands.displayed());
+    EXPECT_EQ(status_row(), "M>enu A>verage S>mooth C>ursor N>ext");
+
+    ASSERT_FALSE(chart("A110\r0\r"));
+    const std::vector<uint8_t> with_average = plot_pixels();
+    ASSERT_FALSE(chart("A110\r0\r%3\r"));
+    const Chart& c = engine_chart();
+    EXPECT_FLOAT_EQ(c.bands.value, 0.03f);
+    EXPECT_EQ(c.information_entries(), 5);
+    EXPECT_EQ(c.information(5), "Trading Bands: 3%");
+    // The upper band point of record 30 lies 3 % above the average, in the overlay's
+    // colour (the average's points are the first overlay colour).
+    const RecordTable& t = *state.table;
+    const int x = record_x(c.geometry(), c.ppp(), 30);
+    const int y = c.scale(1).y(t.at(30, kWorkColumn) * 1.03f);
+    EXPECT_NE(engine.kit().pixel(x, y), with_average[static_cast<size_t>(y * 640 + x)]);
+    // Erased again (Y), then Esc at the value: the chart as with the average alone.
+    ASSERT_FALSE(chart("A110\r0\r%3\r%Y\x1b"));
+    EXPECT_EQ(plot_pixels(), with_average);
+    // A new average over the last one asks to erase the bands first.
+    ASSERT_FALSE(chart("A110\r0\r%3\rA15\r0\rYY"));
+    EXPECT_FALSE(engine_chart().bands.displayed());
+    EXPECT_EQ(engine_chart().overlay.legend, " (1A5)");
+}
+
+TEST_F(ChartBandsTest, BollingerNeedsAnAverageAndValuesInRange) {
+    const std::string ctrl_b(1, '\x02');
+    ASSERT_FALSE(chart("S15\r" + ctrl_b));
+    EXPECT_FALSE(engine_chart().bands.displayed());  // a smoothing has no bands of these
+    ASSERT_FALSE(chart("A120\r0\r" + ctrl_b + "2\r"));
+    EXPECT_EQ(engine_chart().information(5), "Bollinger Bands: 2 Sigma");
+    const int t0 = console.tones();
+    ASSERT_FALSE(chart("A120\r0\r%60\r"));
+    EXPECT_FALSE(engine_chart().bands.displayed());
+    EXPECT_GE(console.tones() - t0, 1);
+    ASSERT_FALSE(chart("A120\r0\r%0\r"));
+    EXPECT_FALSE(engine_chart().bands.displayed());
+}
+
+}  // namespace
+}  // namespace zq::chart::engine
