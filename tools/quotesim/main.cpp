@@ -118,6 +118,17 @@ int listen_tcp(const std::string& where) {
         fail("cannot listen on " + where + ": " + std::strerror(errno));
     }
     ::freeaddrinfo(list);
+    // Port 0 takes a free port; say which one it is.
+    char bound_host[NI_MAXHOST];
+    char bound_port[NI_MAXSERV];
+    sockaddr_storage addr{};
+    socklen_t len = sizeof addr;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+    if (::getnameinfo(reinterpret_cast<sockaddr*>(&addr), len, bound_host, sizeof bound_host,
+                      bound_port, sizeof bound_port, NI_NUMERICHOST | NI_NUMERICSERV) == 0) {
+        host = bound_host;
+        port = bound_port;
+    }
     std::printf("listening on %s:%s\n", host.c_str(), port.c_str());
     std::fflush(stdout);
     return fd;

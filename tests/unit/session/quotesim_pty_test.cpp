@@ -89,6 +89,29 @@ TEST(QuoteSimProgram, ServesASessionOverAPty) {
     EXPECT_FLOAT_EQ(r.cost_cents, 15);
 }
 
+TEST(QuoteSimProgram, ServesSessionsOverTcpOneAfterAnother) {
+    TempDir dir{"zq-quotesim"};
+    dir.file("quotes.csv", "GM,870102,38,39,37.5,38.25,500000,0\n");
+    SimProcess sim({"--listen", "127.0.0.1:0", "--csv", (dir / "quotes.csv").string(), "--quiet",
+                    "--network", "autonet", "--bad-logons", "1"});
+    const std::string said = sim.line();
+    ASSERT_TRUE(said.starts_with("listening on 127.0.0.1:")) << said;
+    dir.file("serial", "COM2: tcp:" + said.substr(13) + "\n");
+
+    auto params = session_params({"GM"});
+    params.comm_port = "2";
+    params.telenet = false;
+    for (int call = 0; call < 2; ++call) {
+        SessionScreen s;
+        const auto r = sess::run_session(s.ui, params, [&](const platform::PortSpec& spec) {
+            return std::make_unique<platform::SerialPort>(
+                platform::SerialPort::open(spec, dir.root()));
+        });
+        EXPECT_TRUE(r.usable()) << s.screen();
+        EXPECT_EQ(r.quotes_received(), 1);
+    }
+}
+
 TEST(QuoteSimProgram, ExplainsItselfAndRefusesBadOptions) {
     {
         SimProcess sim({"--help"});

@@ -244,6 +244,16 @@ TEST(Session, SilenceRunsIntoTheWaitLimit) {
     }
 }
 
+TEST(Session, OnlyANoCarrierReportLeadsToAnotherDial) {
+    // A busy line is no carrier report: the dial waits for the wait limit.
+    SessionScreen s;
+    auto params = session_params({"IBM"});
+    params.wait_limit_s = 0.2;
+    const SessionRun run = run_against(s, params, service(quotes("IBM", 3), {.busy = 1}));
+    EXPECT_EQ(run.dials, 1);
+    EXPECT_TRUE(run.result.aborted);
+}
+
 TEST(Session, WaitLimitZeroAbortsAtTheFirstUnansweredWait) {
     SessionScreen s;
     auto params = session_params({"IBM"});
