@@ -171,5 +171,44 @@ TEST_F(UpdateFlow, DirectoryWithoutADatabase) {
     EXPECT_EQ(text(16, 33, 13), "Drive Letter:") << screen();
 }
 
+TEST_F(UpdateFlow, MutualFundsSkipTheDataTypeAndListTheirDistributions) {
+    make_native(db_, {{"FUNDS2", {"YYMMDD", "FMAGX", "VFINX"}, {{870105, 11, 21}}}});
+    outcome_.quotes = {
+        quote_line("FMAGX", "870106", {"000000", "000000", "000000", "001150", "000000", "000025"}),
+        quote_line("VFINX", "870106",
+                   {"000000", "000000", "000000", "002150", "000000", "000000"})};
+    start(4, "MUTUAL FUNDS");
+    // The kind confirmed, straight to the end date; the status screen's key, the page
+    // of distributions and its key, no printout of it, no printout of the quotes.
+    ASSERT_TRUE(update("CDB\r1\rY870106\rY  NN")) << screen();
+    EXPECT_EQ(slurp(db_ / "FUNDS2.NDX"), ndx_bytes(3, {{870105, 11, 21}, {870106, 11.5F, 21.5F}}));
+
+    keys = {};
+    make_native(db_, {{"FUNDS2", {"YYMMDD", "FMAGX", "VFINX"}, {{870105, 11, 21}}}});
+    EXPECT_FALSE(update("CDB\r1\rY870106\rY "));
+    EXPECT_NE(row(1).find("DIVIDENDS & DISTRIBUTIONS"), std::string::npos) << screen();
+    EXPECT_EQ(row(3),
+              std::string(10, ' ') + "File: FUNDS2 - Fund: FMAGX - Div/Dist: .025 - Date: 870106");
+}
+
+TEST_F(UpdateFlow, CompuTracDatabaseIsUpdatedToo) {
+    fs::create_directories(db_);
+    zq::testing::put_file(db_ / "MASTER",
+                          computrac_master({computrac_entry(1, 5, "IBM", 870105, 870106)}, 2));
+    zq::testing::put_file(db_ / "F1.DAT", computrac_dat(5, {kIbm1, kIbm2}));
+    zq::testing::put_file(db_ / "F1.DOP", computrac_dop(kDhlcv));
+    outcome_.quotes = {
+        quote_line("IBM", "870107", {"000000", "012400", "012000", "012250", "212345", "000000"})};
+    start(2, "STOCKS/OPTIONS");
+    EXPECT_FALSE(update("CDB\r"));
+    EXPECT_EQ(row(1).find("[ COMPUTRAC DATABASE CONTENTS ]"), 24U) << screen();
+    keys = {};
+    ASSERT_TRUE(update("CDB\r1\rY870107\rY N")) << screen();
+    EXPECT_EQ(slurp(db_ / "F1.DAT"),
+              computrac_dat(5, {kIbm1, kIbm2, {870107, 124, 120, 123.5625F, 12345}}));
+    EXPECT_EQ(slurp(db_ / "MASTER"),
+              computrac_master({computrac_entry(1, 5, "IBM", 870105, 870107)}, 2));
+}
+
 }  // namespace
 }  // namespace zq::downloader::update::testing
