@@ -42,6 +42,33 @@ std::optional<long> entered_whole(double value) {
 StrategyScreens::StrategyScreens(PlotContext& context, StrategySession& session, ResultsChart chart)
     : ctx_(context), ui_(context.ui), session_(session), chart_(std::move(chart)) {
     if (!chart_) chart_ = [](PlotContext& c, const ResultsChartRequest&) { not_built_yet(c); };
+    if (!session_.saved_parameters)
+        session_.saved_parameters = ctx_.state.files.strategy_parameters;
+    if (!session_.saved_ranges) session_.saved_ranges = ctx_.state.files.strategy_ranges;
+}
+
+void StrategyScreens::save(SavedFile file) {
+    // The context writes both files from the state; the one not asked for goes out as
+    // it was last written.
+    auto& files = ctx_.state.files;
+    const bool parameters = file == SavedFile::kParameters;
+    std::vector<float>& other = parameters ? files.strategy_ranges : files.strategy_parameters;
+    const std::vector<float>& other_saved =
+        parameters ? *session_.saved_ranges : *session_.saved_parameters;
+    std::vector<float> current = other;
+    other = other_saved;
+    try {
+        ctx_.save_strategy();
+    } catch (...) {
+        other = std::move(current);
+        throw;
+    }
+    other = std::move(current);
+    if (parameters) {
+        session_.saved_parameters = files.strategy_parameters;
+    } else {
+        session_.saved_ranges = files.strategy_ranges;
+    }
 }
 
 studies::StrategySettings StrategyScreens::parameters() const {
@@ -188,7 +215,7 @@ Next StrategyScreens::parameter_screen() {
             }
             if (key.is('S')) {
                 ui_.working();
-                ctx_.save_strategy();
+                save(SavedFile::kParameters);
                 break;
             }
             if (key.length == 1 && key.code >= 'A' && key.code < 'A' + studies::kParameterCount) {
@@ -275,7 +302,7 @@ Next StrategyScreens::range_screen(StrategyKind kind) {
                 }
                 if (key.is('S')) {
                     ui_.working();
-                    ctx_.save_strategy();
+                    save(SavedFile::kRanges);
                     redraw = true;
                     break;
                 }

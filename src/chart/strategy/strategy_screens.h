@@ -6,8 +6,10 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "chart/plot_program.h"
 #include "chart/studies/optimise.h"
@@ -36,6 +38,10 @@ struct StrategySession {
     studies::StrategyKind results_kind = studies::StrategyKind::kSingle;
     studies::SortOrder order = studies::SortOrder::kHighToLow;
     std::unique_ptr<studies::Trial> trial = std::make_unique<studies::Trial>();
+    // The files' lines as last written (or read at start): S on one screen writes its own
+    // file, and the other file is written again as it was, not with unsaved changes.
+    std::optional<std::vector<float>> saved_parameters;
+    std::optional<std::vector<float>> saved_ranges;
 };
 
 // Where a screen sends the user next.
@@ -64,6 +70,8 @@ class StrategyScreens {
     void store(const studies::StrategySettings& settings);
     void store(const studies::RangeSettings& settings);
     void fit_parameters();
+    enum class SavedFile { kParameters, kRanges };
+    void save(SavedFile file);
 
     // One change entry on row 23; nullopt when it was left empty (back to the main menu).
     std::optional<long> change_entry(char letter);

@@ -245,6 +245,27 @@ TEST_F(RangeScreenTest, ASetBeyondTheLimitFromTheFileDoesNotRun) {
     EXPECT_FALSE(screen_has("CURRENT STRATEGY"));
 }
 
+TEST_F(RangeScreenTest, EachScreenSavesOnlyItsOwnFile) {
+    const std::vector<float> read_parameters = state_.files.strategy_parameters;
+    const std::vector<float> read_ranges = state_.files.strategy_ranges;
+    // A range changed but not saved, then a parameter changed and saved.
+    ASSERT_EQ(range_keys(StrategyKind::kSingle, "B9\r\x1b"), Next::kMainMenu);
+    run_screen("C4\rS\r", [](StrategyScreens& s) { s.parameter_screen(); });
+    ASSERT_EQ(written_.size(), 1U);
+    EXPECT_EQ(written_[0].parameters[2], 4);
+    EXPECT_EQ(written_[0].ranges, read_ranges);
+    // The unsaved range is still there for this run.
+    EXPECT_EQ(range_line(7), 9);
+    // Saving the ranges now writes the parameters as saved above.
+    state_.files.strategy_parameters[0] = 0;  // changed, not saved
+    ASSERT_EQ(range_keys(StrategyKind::kSingle, "S\x1b"), Next::kMainMenu);
+    ASSERT_EQ(written_.size(), 2U);
+    EXPECT_EQ(written_[1].ranges[7], 9);
+    EXPECT_EQ(written_[1].parameters[0], read_parameters[0]);
+    EXPECT_EQ(written_[1].parameters[2], 4);
+    EXPECT_EQ(parameter(0), 0);
+}
+
 TEST(StrategyPictures, Fields) {
     struct Case {
         float v;

@@ -98,13 +98,20 @@ class StrategyTest : public ::testing::Test, public zq::testing::UiRig {
     platform::MemoryPrinter printer_;
     errtrap::OutputChannel output_{ui, printer_, {}, chart_output_style()};
     int saves_ = 0;
+    struct Written {
+        std::vector<float> parameters, ranges;  // what the two files were written with
+    };
+    std::vector<Written> written_;
     std::vector<std::string> charts_;  // what the results chart was asked to draw
     PlotContext context_{
         ui,
         state_,
         output_,
         [] {},
-        [this] { ++saves_; },
+        [this] {
+            ++saves_;
+            written_.push_back({state_.files.strategy_parameters, state_.files.strategy_ranges});
+        },
         [this] {
             const bool printing = output_.printing();
             ui.status(printing ? "Form Feed Printer?(Y/N)" : "Press <SPACEBAR> to Continue");
