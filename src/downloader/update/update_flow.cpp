@@ -224,12 +224,10 @@ bool Flow::choose_kind() {
             detect_kind(with_records->first_date, with_records->last_date, with_records->n);
         ui_.program_title_box();
         ui_.centre("This is a " + std::string(kind_name(data_kind_)) + " Database", 9);
-        const ui::KeyResult key = [&] {
-            ui_.write("Correct (Y/N)?: ", 20, 32);
-            ui_.locate(20, 48);
-            ui_.show_cursor(true);
-            return ui_.key_tone();
-        }();
+        ui_.write("Correct (Y/N)?: ", 20, 32);
+        ui_.locate(20, 48);
+        ui_.show_cursor(true);
+        const ui::KeyResult key = ui_.key_tone();
         ui_.show_cursor(false);
         if (key.is('Y')) return true;
         if (leaves(key)) return false;
