@@ -199,11 +199,15 @@ TEST(UpdateClosesOnly, ErrorEntriesAgainstFundSymbols) {
         bool names;
     };
     const Case cases[] = {
-        {" AB   ", "AB", true},      {"AB    ", "AB", true},      {" AB   ", "ABC", false},
-        {" ABC  ", "AB", false},     {"FMAGXY", "FMAGXYZ", true},  // the entry holds the symbol's
-                                                                   // first six
-        {"FMAGX ", "FMAGXY", false},                               //
-        {"      ", "AB", false},     {"", "AB", false},
+        {" AB   ", "AB", true},
+        {"AB    ", "AB", true},
+        {" AB   ", "ABC", false},
+        {" ABC  ", "AB", false},
+        {"FMAGXY", "FMAGXYZ", true},  // the entry holds the symbol's
+                                      // first six
+        {"FMAGX ", "FMAGXY", false},  //
+        {"      ", "AB", false},
+        {"", "AB", false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(error_names_fund(c.entry, c.symbol), c.names) << c.entry << " " << c.symbol;
@@ -325,6 +329,37 @@ TEST_F(UpdateFiles, StatusScreenAndAFailedWrite) {
     EXPECT_EQ(text(6, 30, 11), " 1 /870105 ");
     EXPECT_EQ(text(6, 49, 10), " 2/870106 ");
     EXPECT_EQ(row(8), std::string(9, ' ') + "Updating Completed - Quotes Retrieved: 2");
+}
+
+TEST_F(UpdateFiles, FullFileOf1600RecordsStaysReadable) {
+    Records records;
+    for (int r = 0; r < 1598; ++r) records.push_back({860101, 1, 1, 1, 1});
+    records.push_back(kR2);
+    make_native(db_, {{"IBM", kDhlcv, records}});
+    std::vector<ChosenFile> files(1);
+    files[0].position = 1;
+    files[0].name = "IBM";
+    read_file_state(foreign::Kind::kNative, db_, files[0]);
+    const Symbol s = full_quotes_symbol("IBM", 5, 2);
+    files[0].key = s.key();
+    files[0].factor = s.factor;
+    SessionOutcome outcome;
+    outcome.quotes = {ibm("870107", "012400"), ibm("870108", "012400")};
+
+    UpdateLists lists;
+    keys.text("  ");
+    update_files(ui, foreign::Kind::kNative, db_, files, outcome, false, false, lists);
+    EXPECT_EQ(text(5, 49, 13), " 1600/870107 ");
+    EXPECT_EQ(lists.remarks, std::vector<std::string>{"IBM: 1600 RECORDS MAX"});
+    const market::DataFile full = market::Database(db_).load("IBM");
+    EXPECT_EQ(full.n, market::kMaxRecords);
+    EXPECT_EQ(full.last_date(), 870107.0F);
+
+    // Full: nothing more is written.
+    const std::string bytes = slurp(db_ / "IBM.NDX");
+    update_files(ui, foreign::Kind::kNative, db_, files, outcome, false, false, lists);
+    EXPECT_EQ(text(5, 49, 12), "NOT UPDATED ");
+    EXPECT_EQ(slurp(db_ / "IBM.NDX"), bytes);
 }
 
 }  // namespace
