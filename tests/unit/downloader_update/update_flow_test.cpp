@@ -210,5 +210,35 @@ TEST_F(UpdateFlow, CompuTracDatabaseIsUpdatedToo) {
               computrac_master({computrac_entry(1, 5, "IBM", 870105, 870107)}, 2));
 }
 
+TEST_F(UpdateFlow, DataTypeScreenSetsThePriceFactor) {
+    const std::vector<float> last = {870105, 1000};
+    make_native(db_, {{"GROUP", {"YYMMDD", "SPX"}, {last}}});
+    outcome_.quotes = {quote_line("SPX", "870106", {"000000", "000000", "000000", "012345"})};
+    start(1, "FINANCIAL/MARKET");
+    EXPECT_FALSE(update("CDB\r1\rY"));
+    EXPECT_NE(row(2).find("UPDATING Closes Only"), std::string::npos) << screen();
+    EXPECT_EQ(text(5, 15, 13), "Data type is:");
+    EXPECT_EQ(text(11, 25, 20), "<3> Commodity Data  ");
+    EXPECT_EQ(text(11, 50, 10), "CF=-6 to 6");
+    EXPECT_EQ(text(15, 25, 18), "<5> Mutual Fund Da");
+    EXPECT_EQ(text(15, 50, 4), "CF=2");
+    EXPECT_EQ(text(21, 25, 13), "<8> Main Menu");
+
+    // Type 3 asks for the factor; 12 is refused, -3 taken: 012345 is 1234 5/8.
+    keys = {};
+    ASSERT_TRUE(update("CDB\r1\rY312\r-3\r870106\rY N")) << screen();
+    EXPECT_EQ(slurp(db_ / "GROUP.NDX"), ndx_bytes(2, {last, {870106, 1234.625F}}));
+}
+
+TEST_F(UpdateFlow, SingleDayAsksForTheEndDateOnly) {
+    make_native(db_, {{"IBM", kDhlcv, {kIbm1, kIbm2}}, {"XYZ", kDhlcv, {kIbm1}}});
+    start(2, "STOCKS/OPTIONS");
+    // A year's span, yet one quote a file: no capacity check.
+    EXPECT_TRUE(update("CDB\r3\rY880106\rY N", Update::kSingleDay)) << screen();
+    ASSERT_EQ(plans_.size(), 1U);
+    EXPECT_EQ(plans_[0].requests, (std::vector<std::string>{"(IBM     D) 01/06/88 01/06/88",
+                                                            "(XYZ     D) 01/06/88 01/06/88"}));
+}
+
 }  // namespace
 }  // namespace zq::downloader::update::testing
