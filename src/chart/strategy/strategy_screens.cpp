@@ -1,6 +1,8 @@
 #include "chart/strategy/strategy_screens.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "chart/not_built.h"
 #include "chart/strategy/pictures.h"
@@ -174,6 +176,10 @@ std::optional<long> StrategyScreens::change_entry(char letter) {
 void StrategyScreens::current_strategy_screen(std::string_view title) {
     ui_.title_box(title);
     ui_.centre("CURRENT STRATEGY", 5);
+    draw_parameters();
+}
+
+void StrategyScreens::draw_parameters() {
     ui_.write("PARAMETER", 7, kLabelCol);
     ui_.write("SETTING", 7, kSettingCol);
     const studies::StrategySettings s = parameters();
@@ -190,16 +196,8 @@ Next StrategyScreens::parameter_screen() {
     for (;;) {
         fit_parameters();
         ui_.title_box("Select Trading Strategy Parameters");
-        ui_.write("PARAMETER", 7, kLabelCol);
-        ui_.write("SETTING", 7, kSettingCol);
+        draw_parameters();
         studies::StrategySettings s = parameters();
-        for (int i = 0; i < studies::kParameterCount; ++i) {
-            const auto k = static_cast<size_t>(i);
-            ui_.write(letter_tag(static_cast<char>('A' + i)) + " " +
-                          std::string(studies::kParameterLabels[k]),
-                      8 + i, kLabelCol);
-            ui_.write("=" + num::str(s.parameters[k]), 8 + i, kSettingCol);
-        }
         ui_.status("Press <Esc> for Program Menu or S>ave to Disk or <?> for Help");
         ui_.write(change_prompt(), 23, 20);
         ui_.locate(23, 20 + static_cast<int>(change_prompt().size()));

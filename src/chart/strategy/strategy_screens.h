@@ -76,6 +76,7 @@ class StrategyScreens {
     // One change entry on row 23; nullopt when it was left empty (back to the main menu).
     std::optional<long> change_entry(char letter);
     void current_strategy_screen(std::string_view title);
+    void draw_parameters();  // headings and A..G with their values from row 8
     void optimisation_run(studies::StrategyKind kind, const studies::OptimisationRun& run,
                           std::string_view title);
     void show_trial_row(const studies::ResultRow& row, int screen_row);
