@@ -443,4 +443,15 @@ ChartFeatures with_strategies(ChartFeatures features, ResultsChart chart) {
     return features;
 }
 
+ChartFeatures with_strategies(ChartFeatures features, const ResultsChartSlot& slot) {
+    return with_strategies(std::move(features),
+                           [slot](PlotContext& context, const ResultsChartRequest& request) {
+                               if (slot && *slot) {
+                                   (*slot)(context, request);
+                               } else {
+                                   not_built_yet(context);
+                               }
+                           });
+}
+
 }  // namespace zq::chart::strategy

@@ -99,6 +99,11 @@ Feature strategy_feature(ResultsChart chart = {});
 // `features` with item [2] filled in.
 ChartFeatures with_strategies(ChartFeatures features, ResultsChart chart = {});
 
+// A results chart filled in after the features are made (the chart engine that draws
+// it is made from them): the feature calls whatever the slot holds at the time.
+using ResultsChartSlot = std::shared_ptr<ResultsChart>;
+ChartFeatures with_strategies(ChartFeatures features, const ResultsChartSlot& slot);
+
 // The menu texts of items 2 to 5 ("Display Single Moving Average Trades", ...).
 std::string trades_item(studies::StrategyKind kind);
 std::string optimum_item(studies::StrategyKind kind);

@@ -292,6 +292,23 @@ TEST_F(TradeListingTest, ListsTheTradesOnThePrinterAndPlotsThem) {
     EXPECT_FALSE(printer_.is_open());
 }
 
+TEST_F(TradeListingTest, TheResultsChartCanBeChosenAfterTheFeatureIsMade) {
+    auto slot = std::make_shared<ResultsChart>();
+    const ChartFeatures features = with_strategies({}, slot);
+    // Menu key 2, length 2, the screen, the continue step, Y to plot, then Esc twice.
+    const std::string script = "22\rN Y\x1b";
+    const int tones = console.tones();
+    keys.text(script);
+    ASSERT_TRUE(UiRig::run([&] { features.strategies(context_); }));
+    const int without_chart = console.tones() - tones;
+    *slot = chart_;
+    keys.text(script);
+    ASSERT_TRUE(UiRig::run([&] { features.strategies(context_); }));
+    EXPECT_EQ(charts_, std::vector<std::string>{"1 2 0 5"});
+    // The stand-in's short tone, only while the slot is empty.
+    EXPECT_EQ(console.tones() - tones - without_chart, without_chart - 1);
+}
+
 TEST_F(TradeListingTest, OnTheScreenWithTwoAverages) {
     state_.files.strategy_parameters[1] = 1;  // shorts too
     // 2 and 3 records: the 2-record average is above the 3-record one at record 3, below
