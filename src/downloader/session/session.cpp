@@ -9,6 +9,7 @@
 
 #include "downloader/session/monitor.h"
 #include "platform/console/keys.h"
+#include "platform/error.h"
 #include "shared/number.h"
 
 namespace zq::downloader::session {
@@ -70,7 +71,8 @@ class Session {
     void check_esc();
     // The next character; with `limited`, more than the wait limit since `since` without
     // one aborts.
-    char next_char(bool limited, Steady::time_point since);
+    // Empty when the port reported an error: the caller reads again.
+    std::optional<char> next_char(bool limited, Steady::time_point since);
     bool watch(std::string_view expected, std::string_view alternate);
     std::string collect();
     std::string read_line();
@@ -89,7 +91,7 @@ void Session::check_esc() {
     }
 }
 
-char Session::next_char(bool limited, Steady::time_point since) {
+std::optional<char> Session::next_char(bool limited, Steady::time_point since) {
     const auto limit = std::chrono::duration<double>(p_.wait_limit_s);
     while (true) {
         check_esc();
@@ -100,7 +102,13 @@ char Session::next_char(bool limited, Steady::time_point since) {
                     .count();
             slice = static_cast<int>(std::clamp<long long>(left + 1, 1, slice));
         }
-        if (auto c = port_.read_char(slice)) return *c;
+        try {
+            if (auto c = port_.read_char(slice)) return c;
+        } catch (const Error&) {
+            // A line error does not end the session; the read is tried again.
+            sleep_ms(slice);
+            return std::nullopt;
+        }
         if (limited && Steady::now() - since > limit) throw Aborted{};
     }
 }
@@ -124,7 +132,13 @@ bool Session::watch(std::string_view expected, std::string_view alternate) {
     std::string buf;
     auto since = Steady::now();
     while (true) {
-        char c = next_char(true, since);
+        const std::optional<char> got = next_char(true, since);
+        if (!got) {
+            buf.clear();
+            since = Steady::now();
+            continue;
+        }
+        char c = *got;
         const auto u = static_cast<unsigned char>(c);
         if ((u < 31 && c != '\r') || u == 127) continue;
         c = upper(c);
@@ -142,8 +156,14 @@ bool Session::watch(std::string_view expected, std::string_view alternate) {
 std::string Session::collect() {
     std::string buf;
     check_esc();
-    while (port_.wait(0)) {
-        std::string text = port_.read_waiting();
+    while (true) {
+        std::string text;
+        try {
+            if (!port_.wait(0)) break;
+            text = port_.read_waiting();
+        } catch (const Error&) {
+            break;  // read again at the next run
+        }
         for (char& c : text) {
             c = upper(c);
             const auto u = static_cast<unsigned char>(c);
@@ -161,7 +181,9 @@ std::string Session::read_line() {
     auto since = Steady::now();
     while (true) {
         // Once quotes arrive the service may take its time between lines.
-        char c = next_char(r_.slots.empty(), since);
+        const std::optional<char> got = next_char(r_.slots.empty(), since);
+        if (!got) continue;
+        const char c = *got;
         monitor_.show(c);
         if (c == '\r') return line;
         line.push_back(c);
@@ -221,7 +243,11 @@ bool Session::network_logon() {
 bool Session::service_logon() {
     // No time limit while the host gets ready; <Esc> still ends the wait.
     while (!contains(collect(), "USERCODE PLEASE")) {
-        port_.wait(p_.timing.poll_ms);
+        try {
+            port_.wait(p_.timing.poll_ms);
+        } catch (const Error&) {
+            sleep_ms(p_.timing.poll_ms);
+        }
     }
     r_.attempts = 0;
     while (true) {
