@@ -1,7 +1,9 @@
 // zqplot: the chart analyzer of the suite, started as "zqplot" + the data-type digit.
+#include <memory>
 #include <optional>
 
 #include "chart/engine/engine.h"
+#include "chart/engine/results.h"
 #include "chart/listing/listing.h"
 #include "chart/plot_program.h"
 #include "chart/strategy/strategy_screens.h"
@@ -20,11 +22,12 @@ int main() {
         .run =
             [&](app::Session& s) {
                 platform::HostPrinter printer(s.dos.program_dir());
-                chart::PlotProgram(
-                    s.ui, s.dos, printer, std::move(*state),
-                    chart::engine::with_chart(
-                        chart::strategy::with_strategies(chart::listing::with_listing({})),
-                        chart::engine::terminal_screen(s.dos.program_dir() / "ZQPLOT.PNG")))
+                auto engine = std::make_shared<chart::engine::ChartEngine>(
+                    chart::engine::terminal_screen(s.dos.program_dir() / "ZQPLOT.PNG"));
+                chart::ChartFeatures features = chart::strategy::with_strategies(
+                    chart::listing::with_listing({}), chart::engine::results_chart(engine));
+                chart::engine::plug_in(features, engine);
+                chart::PlotProgram(s.ui, s.dos, printer, std::move(*state), std::move(features))
                     .run();
                 return 0;
             },

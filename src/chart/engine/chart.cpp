@@ -105,9 +105,12 @@ int Chart::draw(RecordTable& table, const ChartRequest& request, const Palettes&
     periods_ = table.periods;
     float a = request.settings.setting('A');
     float b = request.settings.setting('B');
+    float c_style = request.settings.setting('C');
     if (request.results_mode) {
+        // The strategies' results: one panel, the closes as a line.
         a = 1;
         b = 100;
+        c_style = 1;
     }
     const ColumnRoles& roles = table.roles;
     auto stats = [&](int c) -> ColumnStats& { return table.stats[static_cast<size_t>(c)]; };
@@ -151,7 +154,7 @@ int Chart::draw(RecordTable& table, const ChartRequest& request, const Palettes&
     const float e = request.settings.setting('E');
     price_ = choose_scale(1, layout_.panel1_top, layout_.panel1_bottom, price_min, price_max, false,
                           e == 1);
-    draw_panel(price_, roles.close, static_cast<int>(request.settings.setting('C')), false);
+    draw_panel(price_, roles.close, static_cast<int>(c_style), false);
     draw_x_axis(request.grid, price_.grid);
     draw_dates_and_values();
     draw_caption("PRICE", 7);

@@ -1,6 +1,7 @@
 // The chart settings screen and the chart's key loop on scripted keys.
 #include <gtest/gtest.h>
 
+#include "chart/engine/results.h"
 #include "engine_fixture.h"
 
 namespace zq::chart::engine {
@@ -282,6 +283,46 @@ TEST_F(ChartBandsTest, BollingerNeedsAnAverageAndValuesInRange) {
     EXPECT_GE(console.tones() - t0, 1);
     ASSERT_FALSE(chart("A120\r0\r%0\r"));
     EXPECT_FALSE(engine_chart().bands.displayed());
+}
+
+}  // namespace
+}  // namespace zq::chart::engine
+
+namespace zq::chart::engine {
+namespace {
+
+TEST_F(ChartSessionTest, ResultsChartDrawsLineAveragesAndTradeMarks) {
+    auto shared = std::make_shared<ChartEngine>();
+    const strategy::ResultsChart results = results_chart(shared);
+    studies::Trial trial;
+    trial.transactions = 2;
+    trial.trades[1].record = 25;   // a buy
+    trial.trades[2].record = -40;  // a sell
+    const strategy::ResultsChartRequest request{studies::StrategyKind::kDouble, 5, 10, trial};
+    keys.text("");
+    PlotContext ctx = context();
+    EXPECT_FALSE(run([&] { results(ctx, request); }));
+    const Chart& c = shared->chart();
+    const platform::gfx::Kit& kit = shared->kit();
+    // One panel whatever A and B say, the closes as a line (no bar wings).
+    EXPECT_FALSE(c.two_panels());
+    EXPECT_EQ(c.scale(1).bottom, c.layout().bottom - 3);
+    const int x10 = record_x(c.geometry(), c.ppp(), 10);
+    EXPECT_EQ(kit.pixel(x10 + 1, c.scale(1).y(110)), 0);
+    // Both averages overlaid, the second one last in column 0.
+    EXPECT_EQ(c.overlay.legend, " (1A5)(1A10)");
+    EXPECT_EQ(c.overlay.periods, 10);
+    EXPECT_EQ(row_text(kit, c.geometry(), kStatusRow), "AVERAGING 10 PERIODS");
+    // The marks: a buy arrow up under record 25, a sell arrow down under record 40.
+    const int b = c.scale(1).bottom;
+    const int xb = record_x(c.geometry(), c.ppp(), 25);
+    const int xs = record_x(c.geometry(), c.ppp(), 40);
+    for (int y = b - 12; y <= b - 5; ++y) EXPECT_EQ(kit.pixel(xb, y), kBuyMarkItem) << y;
+    EXPECT_EQ(kit.pixel(xb - 1, b - 11), kBuyMarkItem);
+    EXPECT_EQ(kit.pixel(xb + 1, b - 11), kBuyMarkItem);
+    for (int y = b - 8; y <= b - 1; ++y) EXPECT_EQ(kit.pixel(xs, y), kSellMarkItem) << y;
+    EXPECT_EQ(kit.pixel(xs - 1, b - 2), kSellMarkItem);
+    EXPECT_TRUE(state.results_mode);
 }
 
 }  // namespace
