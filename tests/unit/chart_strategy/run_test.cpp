@@ -309,6 +309,29 @@ TEST_F(TradeListingTest, TheResultsChartCanBeChosenAfterTheFeatureIsMade) {
     EXPECT_EQ(console.tones() - tones - without_chart, without_chart - 1);
 }
 
+TEST_F(TradeListingTest, ValuesNoScreenAcceptsFromTheFilesDoNoHarm) {
+    struct Case {
+        std::vector<float> parameters;
+        const char* shown;  // on the listing
+    };
+    const Case cases[] = {
+        {{1, 0, 1e30F, -5, 1e30F, 7, 0}, "Crossover Duration: 1000000"},
+        {{1, 1, -3, 9, 2, 1, 1}, "Crossover Duration: 1"},  // start after the end
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        state_.files.strategy_parameters = c.parameters;
+        EXPECT_EQ(listing_keys(StrategyKind::kDouble, "2\r3\rN N"), Next::kStrategyMenu);
+        EXPECT_TRUE(screen_has(c.shown)) << screen();
+        EXPECT_EQ(session_.trial->transactions, 0);
+        // The strategy menu puts the records back inside the window.
+        state_.files.strategy_parameters = c.parameters;
+        run_menu("\x1b");
+        EXPECT_GE(parameter(3), 1);
+        EXPECT_LE(parameter(4), 10);
+    }
+}
+
 TEST_F(TradeListingTest, OnTheScreenWithTwoAverages) {
     state_.files.strategy_parameters[1] = 1;  // shorts too
     // 2 and 3 records: the 2-record average is above the 3-record one at record 3, below
