@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "perf/engine/result_table.h"
+#include "perf/screening/screening.h"
 #include "perf/startup.h"
+#include "perf/statement/statement.h"
 #include "platform/dos/clock.h"
 #include "platform/dos/dos.h"
 #include "platform/printer/printer.h"
@@ -115,6 +117,8 @@ class Analyzer {
     errtrap::OutputChannel output_;
 
     ResultTable results_;
+    ScreenFilter filter_;
+    std::string qualifying_date_;  // the portfolio statement's, once it was opened
     std::string as_of_;
     std::string default_qualifying_date_;
     std::function<void(int ms)> hold_;

@@ -41,11 +41,11 @@ bool Analyzer::high_to_low() const {
 }
 
 int Analyzer::screening_items() const {
-    return 0;
+    return static_cast<int>(filter_.items.size());
 }
 
 bool Analyzer::screen_values_set() const {
-    return false;
+    return filter_.values_set;
 }
 
 void Analyzer::database_changed() {

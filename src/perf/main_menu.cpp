@@ -140,7 +140,17 @@ Next Analyzer::menu_key(char key) {
         case 'R':
             clock_entry(key == 'Q');
             return Next::kMenu;
-        default:  // J, S-V
+        case 'J':
+            if (qualifying_date_.empty()) qualifying_date_ = default_qualifying_date_;
+            portfolio_statement(ui_, output_, results_, qualifying_date_, clock_.now());
+            return Next::kMenu;
+        case 'S':
+        case 'T':
+        case 'U':
+        case 'V':
+            screening_key(ui_, output_, results_, filter_, key, state_.menus.of('V'));
+            return Next::kMenu;
+        default:
             not_built_yet(key);
             return Next::kMenu;
     }

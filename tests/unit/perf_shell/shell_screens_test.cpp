@@ -132,8 +132,8 @@ TEST_F(MainMenuTest, KeysLeadToTheirTasks) {
         {"O ", Next::kDatabase, ""},  // settings, then the first database choice
         {"N", Next::kDatabase, ""},
         {"P ", Next::kMenu, ""},
-        {"J ", Next::kMenu, "NOT AVAILABLE"},
-        {"S ", Next::kMenu, "NOT AVAILABLE"},
+        {"J ", Next::kMenu, "NO Transaction Dates Indicated"},  // no run yet
+        {"S\r", Next::kMenu, "[ SCREEN FILTER SELECTIONS ]"},
         {"?  ", Next::kMenu, "Help"},
         {"C", Next::kMenu, "SORTING BY LABEL"},
         {"D", Next::kMenu, "SORTING BY RANK"},
