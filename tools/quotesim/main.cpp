@@ -56,6 +56,10 @@ Faults:
 
   --quiet               no log of events on standard error
   --help                this text
+
+Example, in an installation directory:
+  zqquotesim --pty --link ./modem --db DEMO &
+  echo "COM1: modem" > SERIAL      # then settings F = 1, G = 1200 in zqdial
 )";
 
 [[noreturn]] void fail(const std::string& why) {
