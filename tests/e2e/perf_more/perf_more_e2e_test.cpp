@@ -159,7 +159,7 @@ TEST_F(PerfMoreE2e, ScreeningAndStatementFromTheMenu) {
     h.type("N");
     ASSERT_TRUE(h.wait_for_text("GENERAL MOTORS")) << h.output();
     EXPECT_TRUE(h.screen().contains("COCA-COLA"));
-    EXPECT_FALSE(h.screen().contains("INTL BUSINESS MACHINES"));
+    EXPECT_FALSE(h.screen().contains("INTL BUSINESS MACHINE"));
     ASSERT_TRUE(h.wait_for_text("Press <SPACEBAR> to Continue"));
     h.type(" ");
     ASSERT_TRUE(h.wait_for_text(" Press Key [A-V]"));
@@ -174,6 +174,22 @@ TEST_F(PerfMoreE2e, ScreeningAndStatementFromTheMenu) {
     ASSERT_TRUE(h.wait_for_text("Net GAIN:")) << h.output();
     EXPECT_TRUE(h.screen().contains("  975.00")) << h.output();
     EXPECT_TRUE(h.screen().contains("OL"));
+    h.type(" ");
+    ASSERT_TRUE(h.wait_for_text(" Press Key [A-V]"));
+
+    // A new run resets the limits to the range it found and keeps the item chosen.
+    h.type("M");
+    ASSERT_TRUE(h.wait_for_text("OK? (Y/N):")) << h.output();
+    h.type("Y");
+    ASSERT_TRUE(h.wait_for_text(" Press Key [A-V]"));
+    EXPECT_TRUE(row_has(20, "1 Items Selected]")) << h.row_text(20);
+    h.type("V");
+    ASSERT_TRUE(h.wait_for_text(" 3 QUALIFYING FILES")) << h.output();
+    h.type(" ");
+    ASSERT_TRUE(h.wait_for_text("Output to Printer (Y/N)?:"));
+    h.type("N");
+    ASSERT_TRUE(h.wait_for_text("INTL BUSINESS MACHINE")) << h.output();  // cut to 21
+    ASSERT_TRUE(h.wait_for_text("Press <SPACEBAR> to Continue"));
     h.type(" ");
     ASSERT_TRUE(h.wait_for_text(" Press Key [A-V]"));
 
