@@ -251,14 +251,42 @@ TEST_F(ScreeningScreens, FilterToThePrinterWithItsCriteria) {
     t_.screen_limits.max[kRankValue] = 8;  // R5 fails on the fourth item
     t_.screen_limits.min[16] = 6;          // R1 fails on the third
     ASSERT_TRUE(key('V', " Y YN")) << screen();
-    const std::string& out = printer_.bytes();
-    EXPECT_NE(out.find("\r\n\r\nNO. RANK      LABEL"), std::string::npos) << out;
-    for (const char* s : {" 1   2    LABEL 2", " 2   3    LABEL 3", " 3   4    LABEL 4",
-                          "PORTFOLIO SCREENING CRITERIA", "   4    RANK VALUE"}) {
-        EXPECT_NE(out.find(s), std::string::npos) << s << "\n" << out;
-    }
-    EXPECT_EQ(out.find("LABEL 5"), std::string::npos);
-    EXPECT_EQ(out.find("LABEL 1"), std::string::npos);
+    const std::string b18(18, ' ');
+    const std::string b4(4, ' ');
+    auto row = [&](const char* m_rank, const char* label, const char* v, const char* vol,
+                   const char* e) {
+        return std::string(m_rank) + "    " + label + b18 + v + b4 + vol + b4 + e;
+    };
+    auto limit = [](const char* k, const char* heading, const char* lo, const char* hi) {
+        std::string l = std::string(14, ' ') + k + "    " + heading;
+        l += std::string(43 - l.size(), ' ') + lo;
+        return l + std::string(58 - l.size(), ' ') + hi;
+    };
+    const std::string nul3(3, '\0');
+    const std::vector<std::string> want = {
+        nul3 + std::string(31, ' ') + "SCREEN THE FILES",
+        "",
+        "NO. RANK      LABEL" + std::string(16, ' ') + "VALUE NOW     AVG-VOLUME    EARNINGS",
+        "",
+        row(" 1   2", "LABEL 2", "   120.000", "      2000", "     6.000"),
+        row(" 2   3", "LABEL 3", "   130.000", "      3000", "     9.000"),
+        row(" 3   4", "LABEL 4", "   140.000", "      4000", "    12.000"),
+        "",
+        "",
+        std::string(25, ' ') + "PORTFOLIO SCREENING CRITERIA",
+        "",
+        std::string(14, ' ') + "NO.  PORTFOLIO LABEL          MINIMUM        MAXIMUM",
+        limit("1", "VALUE NOW", " 110", " 150"),
+        limit("2", "AVG-VOLUME", " 1000", " 5000"),
+        limit("3", "EARNINGS", " 6", " 15"),
+        limit("4", "RANK VALUE", " 2", " 8"),
+        "",
+        nul3,  // the suffix codes; no form feed
+    };
+    std::string joined;
+    for (size_t k = 0; k < want.size(); ++k)
+        joined += want[k] + (k + 1 < want.size() ? "\r\n" : "");
+    EXPECT_EQ(printer_.bytes(), joined);
     EXPECT_EQ(printer_.closes(), 1);
     EXPECT_FALSE(printer_.is_open());
 

@@ -2,6 +2,7 @@
 // printed lines at their columns, and the screens of key J to the screen and the printer.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -235,15 +236,31 @@ TEST_F(StatementScreens, ChangingTheQualifyingDate) {
 
 TEST_F(StatementScreens, StatementToThePrinter) {
     ASSERT_TRUE(statement("NY N")) << screen();
+    // Lines end in CR LF; the prefix codes (three zeros) come first, the suffix last.
+    std::vector<std::string> lines;
     const std::string& out = printer_.bytes();
-    EXPECT_NE(out.find("PORTFOLIO STATEMENT:  920101 to 920314"), std::string::npos) << out;
-    for (const char* s : {" 1  LONG", " 2  LOSS", " 3  SHORT", " 4  DAY", " 5  COVER", " 6  DIV",
-                          "Net Closed Positions:", "Net GAIN:"}) {
-        EXPECT_NE(out.find(s), std::string::npos) << s << "\n" << out;
+    for (size_t at = 0;;) {
+        const size_t end = out.find("\r\n", at);
+        lines.push_back(out.substr(at, end == std::string::npos ? end : end - at));
+        if (end == std::string::npos) break;
+        at = end + 2;
     }
-    for (const char* s : {"NONE", "OLDCL", "NODATE"}) {
-        EXPECT_EQ(out.find(s), std::string::npos) << s;
+    const std::string nul3(3, '\0');
+    ASSERT_EQ(lines.size(), 24U) << out;
+    EXPECT_EQ(lines[0], nul3 + std::string(21, ' ') + "PORTFOLIO STATEMENT:  920101 to 920314");
+    EXPECT_EQ(lines[1], "");
+    EXPECT_EQ(lines[2].substr(0, 9), "No.  Name");
+    EXPECT_EQ(lines[3], std::string(12, ' ') + "  Date   Price" + std::string(9, ' ') +
+                            "  Comm$  Date    Price");
+    EXPECT_EQ(lines[4], "");
+    const char* names[] = {"LONG", "LOSS", "SHORT", "DAY", "COVER", "DIV"};
+    for (size_t k = 0; k < 6; ++k) {
+        EXPECT_EQ(from(lines[5 + k], 1, 4 + std::strlen(names[k])),
+                  " " + std::to_string(k + 1) + "  " + names[k]);
     }
+    EXPECT_EQ(from(lines[11], 60, 17), "-------- --------");
+    EXPECT_EQ(from(lines[22], 24, 9), "Net GAIN:");
+    EXPECT_EQ(lines[23], nul3);  // the suffix; no form feed
     EXPECT_FALSE(printer_.is_open());
 }
 
