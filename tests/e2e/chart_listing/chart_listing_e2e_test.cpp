@@ -1,5 +1,6 @@
 // The real zqplot under a pseudo-terminal: from the main menu to the data listing and
-// back, then the statistics to the installation's printer file and back.
+// back, then the statistics to the installation's printer file and back; and the band
+// keys on the chart (the half-block picture shows the chart's text as characters).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -62,11 +63,12 @@ class ChartListingE2e : public ::testing::Test {
         dir_.add_script("zqquor", "echo started > '" + (dir_ / "launched").string() + "'");
     }
 
-    Harness& launch() {
+    Harness& launch(bool pictures = false) {
         RunOptions o;
         o.argv = {kProgram.string()};
         o.cwd = dir_.root();
         o.unset_env = {"ZQ_ADAPTER"};
+        if (pictures) o.env["ZQ_GRAPHICS"] = "blocks";
         h_.emplace(o);
         return *h_;
     }
@@ -147,6 +149,41 @@ TEST_F(ChartListingE2e, FromTheMenuToTheListingAndTheStatisticsAndBack) {
     ASSERT_TRUE(status.has_value());
     EXPECT_EQ(status->code, 0);
     EXPECT_EQ(testing::slurp(dir_ / "launched"), "started\n");
+}
+
+TEST_F(ChartListingE2e, TradingBandsThenBollingerBandsOverAnAverageOnTheChart) {
+    Harness& h = launch(true);
+    ASSERT_TRUE(to_main_menu());
+    h.type("1");
+    ASSERT_TRUE(h.wait_for_text("Type Letter for Change")) << h.output();
+    h.type("\r");
+    ASSERT_TRUE(h.wait_for_text("M>enu A>verage")) << h.output();
+    h.type("A");
+    ASSERT_TRUE(h.wait_for_text("Plot (1 or 2)?"));
+    h.type("1");
+    ASSERT_TRUE(h.wait_for_text("Enter Number of Periods (2-70)"));
+    h.type("10\r");
+    ASSERT_TRUE(h.wait_for_text("Shift Average Left (0-9)"));
+    h.type("0\r");
+    ASSERT_TRUE(h.wait_for_text("(1A10)"));
+
+    h.type("%");
+    ASSERT_TRUE(h.wait_for_text("Enter Trading Bands Value (0-50%):")) << h.output();
+    h.type("3\r");
+    ASSERT_TRUE(h.wait_for_text("M>enu A>verage")) << h.output();
+    h.type("\x02");  // Ctrl-B: the bands on the chart are offered for erasing first
+    ASSERT_TRUE(h.wait_for_text("Erase Current Bands (Y/N)?:")) << h.output();
+    h.type("Y");
+    ASSERT_TRUE(h.wait_for_text("Enter Bollinger Bands Value (0-50 Sigma):")) << h.output();
+    h.type("2\r");
+    ASSERT_TRUE(h.wait_for_text("M>enu A>verage")) << h.output();
+
+    h.type("M");
+    ASSERT_TRUE(h.wait_for_text("Current Ticker: IBM")) << h.output();
+    h.type("\x1b");
+    ASSERT_TRUE(h.wait_for_text("Are You Sure (Y/N)?:"));
+    h.type("Y");
+    ASSERT_TRUE(h.wait_exit().has_value());
 }
 
 }  // namespace
