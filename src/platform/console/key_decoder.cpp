@@ -180,16 +180,42 @@ void KeyDecoder::emit_byte(unsigned char b) {
     }
 }
 
+namespace {
+
+// ESC _ (APC), ESC P (DCS) and ESC ] (OSC) begin a string, not a key.
+bool is_string_lead(char c) {
+    return c == '_' || c == 'P' || c == ']';
+}
+
+}  // namespace
+
 void KeyDecoder::decode() {
     while (!buf_.empty()) {
         const auto b = static_cast<unsigned char>(buf_[0]);
         size_t used = 0;
+        if (discarding_ == Discard::string) {
+            // The string's end: BEL, or ESC \ (ST); another Esc begins something new.
+            if (b == kEscByte) {
+                if (buf_.size() < 2) return;
+                if (buf_[1] == '\\') {
+                    discarding_ = Discard::none;
+                    buf_.erase(0, 2);
+                    continue;
+                }
+                discarding_ = Discard::none;
+            } else {
+                if (b == 0x07) discarding_ = Discard::none;
+                buf_.erase(0, 1);
+                continue;
+            }
+        }
         // The rest of an overlong sequence, up to its final byte. CSI runs on through
         // parameter and intermediate bytes, SS3 only through digits; a byte that fits
         // neither breaks the sequence and is decoded afresh below.
         const bool in_tail = (discarding_ == Discard::csi && b >= 0x20 && b <= 0x3F) ||
                              (discarding_ == Discard::ss3 && is_digit(b));
-        const bool is_final = discarding_ != Discard::none && b >= 0x40 && b <= 0x7E;
+        const bool is_final =
+            (discarding_ == Discard::csi || discarding_ == Discard::ss3) && b >= 0x40 && b <= 0x7E;
         if (in_tail || is_final) {
             if (is_final) discarding_ = Discard::none;
             used = 1;
@@ -222,6 +248,12 @@ size_t KeyDecoder::decode_escape() {
     const char second = buf_[1];
     if (second == '[') return decode_csi();
     if (second == 'O') return decode_ss3();
+    if (is_string_lead(second)) {
+        // APC, DCS or OSC: a reply of the terminal, never a key. Its bytes are dropped
+        // as they come, up to BEL or ST, so the reads' cuts cannot matter.
+        discarding_ = Discard::string;
+        return 2;
+    }
     // Esc followed by anything else (another Esc, or a letter a Meta key prefixed):
     // the Esc stands alone and the next byte is a key of its own.
     emit(PcKey::ch(keych::kEsc));

@@ -26,7 +26,7 @@ class KeyDecoder {
 
     // Bytes wait for the rest of a sequence (a lone Esc, a sequence cut short, part of
     // a UTF-8 character).
-    bool incomplete() const { return !buf_.empty(); }
+    bool incomplete() const { return !buf_.empty() || discarding_ == Discard::string; }
     // The rest did not come: a lone Esc becomes the Esc key, anything else is dropped.
     void expire();
 
@@ -44,7 +44,9 @@ class KeyDecoder {
     std::deque<PcKey> keys_;
     // Dropping the tail of an overlong sequence: which kind says which bytes belong to
     // it, so the byte that ends it is judged as if the sequence had come in one read.
-    enum class Discard { none, csi, ss3 };
+    // A terminal's string reply (kitty's graphics answer, say) runs to ST or BEL; the
+    // time-out ends it too, so a lone Esc + "_" typed cannot swallow the keys after it.
+    enum class Discard { none, csi, ss3, string };
 
     bool after_cr_ = false;  // a LF right after a CR is the same Enter
     Discard discarding_ = Discard::none;

@@ -77,6 +77,11 @@ const std::vector<Case>& cases() {
         {"broken UTF-8 dropped", "\xc3(\x80\xff", {C('(')}},
         {"unknown CSI swallowed", "\x1b[99~\x1b[1;2;3;4;5X\x1b[E", {}},
         {"replies and mouse reports swallowed", "\x1b[?1;2c\x1b[<0;10;5M\x1b[>1;2c", {}},
+        {"terminal string replies swallowed",
+         "\x1b_Gi=31;OK\x1b\\x\x1bP1$r0m\x1b\\\x1b]11;rgb:0/0/0\x07y",
+         {C('x'), C('y')}},
+        {"string reply broken by Esc", "\x1b_Gi=31\x1b[A", {E(72)}},
+        {"overlong string reply swallowed", "\x1b_G" + std::string(40, 'a') + "\x1b\\z", {C('z')}},
         {"bracketed paste marks swallowed", "\x1b[200~ab\x1b[201~", {C('a'), C('b')}},
         {"unknown SS3 swallowed", "\x1bOz\x1bO~", {}},
         {"intermediate bytes swallowed", "\x1b[ q", {}},
@@ -116,6 +121,17 @@ TEST(KeyDecoder, DecodesTerminalInputWholeOrByteByByte) {
         while (auto k = d.next()) got.push_back(*k);
         EXPECT_EQ(show(got), show(c.keys));
     }
+}
+
+TEST(KeyDecoder, UnendedStringReplyEndsAtTheTimeOut) {
+    // Esc and "_" typed together must not swallow every key after them.
+    KeyDecoder d;
+    d.feed("\x1b_Gi=31;" + std::string(40, 'a'));
+    EXPECT_FALSE(d.has_key());
+    EXPECT_TRUE(d.incomplete());
+    d.expire();
+    d.feed("x");
+    EXPECT_EQ(d.next(), C('x'));
 }
 
 TEST(KeyDecoder, LoneEscWaitsForTheTimeOut) {
