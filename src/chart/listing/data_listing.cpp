@@ -44,6 +44,19 @@ int shown_averages(const ListingAverages& averages) {
     return std::clamp(averages.count, 0, 2);
 }
 
+// Where a strategy average begins: its first valid record while the table knows it;
+// once the strategy menu has started every first valid record at 1 again, the first
+// record that is not 0 (an average carries 0 before its first full window). 0 when the
+// column holds no average at all.
+int average_start(const RecordTable& t, int column) {
+    const int known = t.stats[static_cast<size_t>(column)].first_valid;
+    if (known > 1) return known;
+    for (int r = 1; r <= t.n; ++r) {
+        if (t.at(r, column) != 0) return r;
+    }
+    return 0;
+}
+
 }  // namespace
 
 ListingAverages listing_averages(const PlotState& state) {
@@ -52,9 +65,8 @@ ListingAverages listing_averages(const PlotState& state) {
     out.count = std::clamp(state.strategy_type, 0, 2);
     const int s = std::max(1, t.stats[static_cast<size_t>(t.roles.close)].first_valid);
     for (int i = 0; i < out.count; ++i) {
-        const int column = studies::kFirstAverageColumn + i;
-        const int e = t.stats[static_cast<size_t>(column)].first_valid;
-        out.periods[static_cast<size_t>(i)] = std::max(0, e - s + 1);
+        const int e = average_start(t, studies::kFirstAverageColumn + i);
+        out.periods[static_cast<size_t>(i)] = e == 0 ? 0 : std::max(0, e - s + 1);
     }
     return out;
 }

@@ -20,8 +20,9 @@ struct ListingAverages {
 };
 
 // The averages of the last strategy run: as many as the strategy type says (cleared with
-// a new ticker), their periods read back from where each average's first valid record
-// lies (e = s + periods - 1, s the close column's first valid record).
+// a new ticker), their periods read back from where each average begins (e = s +
+// periods - 1, s the close column's first valid record), also after the strategy menu
+// has set every first valid record back to 1.
 ListingAverages listing_averages(const PlotState& state);
 
 // The record an answer to "Enter Number or Date of First Record: " selects: the entry

@@ -137,6 +137,11 @@ TEST(DataListing, TheLastStrategyRunsAveragesAndTheirPeriods) {
     EXPECT_EQ(a.count, 2);
     EXPECT_EQ(a.periods[0], 3);
     EXPECT_EQ(a.periods[1], 5);
+    // The strategy menu, shown again, starts every first valid record at 1.
+    studies::reset_first_valid(*state.table);
+    a = listing_averages(state);
+    EXPECT_EQ(a.periods[0], 3);
+    EXPECT_EQ(a.periods[1], 5);
     state.strategy_type = 1;
     a = listing_averages(state);
     EXPECT_EQ(a.count, 1);
