@@ -3,6 +3,8 @@
 
 #include "chart/engine/results.h"
 #include "engine_fixture.h"
+#include "platform/error.h"
+#include "shared/errtrap/problem_box.h"
 
 namespace zq::chart::engine {
 namespace {
@@ -323,6 +325,36 @@ TEST_F(ChartSessionTest, ResultsChartDrawsLineAveragesAndTradeMarks) {
     for (int y = b - 8; y <= b - 1; ++y) EXPECT_EQ(kit.pixel(xs, y), kSellMarkItem) << y;
     EXPECT_EQ(kit.pixel(xs - 1, b - 2), kSellMarkItem);
     EXPECT_TRUE(state.results_mode);
+}
+
+}  // namespace
+}  // namespace zq::chart::engine
+
+namespace zq::chart::engine {
+namespace {
+
+TEST_F(ChartSessionTest, AnErrorOnTheChartGoesBackToTextBeforeTheProblemBox) {
+    auto shared = std::make_shared<ChartEngine>(
+        GraphicsScreen{[this](const platform::gfx::Kit&) { ++begins; }, [this] { ++ends; }});
+    shared->commands().add('Q', [](ChartSession&) { raise(err::kIllegalFunctionCall); });
+    ChartFeatures features;
+    plug_in(features, shared);
+    bool graphics_when_ended = true;
+    const auto leave = features.to_text_screen;
+    features.to_text_screen = [&] {
+        leave();
+        graphics_when_ended = shared->kit().graphics();
+    };
+    keys.text("Q ");  // the command, then a key for the problem box
+    PlotContext ctx = context();
+    run([&] {
+        errtrap::run_with_trap(ui, errtrap::kChartTrap, [&] { shared->show_chart(ctx); },
+                               {.to_text_screen = features.to_text_screen});
+    });
+    EXPECT_EQ(begins, 1);
+    EXPECT_EQ(ends, 1);
+    EXPECT_FALSE(graphics_when_ended);
+    EXPECT_NE(screen().find("[ PROBLEM ]"), std::string::npos) << screen();
 }
 
 }  // namespace
