@@ -1,6 +1,7 @@
 #include "perf/screening/screening.h"
 
 #include <cstdlib>
+#include <string_view>
 
 #include "perf/engine/pictures.h"
 #include "perf/listing_format.h"
@@ -22,7 +23,7 @@ constexpr int kColX1 = 36;
 constexpr int kColX2 = 50;
 constexpr int kColX3 = 64;
 
-const std::string kContinue = "Press <SPACEBAR> to Continue";
+constexpr std::string_view kContinue = "Press <SPACEBAR> to Continue";
 
 const std::string& heading(const ResultTable& t, int item) {
     return t.headings[static_cast<size_t>(item)];

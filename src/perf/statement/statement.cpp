@@ -1,6 +1,7 @@
 #include "perf/statement/statement.h"
 
 #include <cmath>
+#include <string_view>
 
 #include "perf/engine/pictures.h"
 #include "perf/listing_format.h"
@@ -18,8 +19,8 @@ constexpr int kColGain = 69;
 constexpr int kColCaption = 24;
 constexpr int kDateItems[] = {kBuyDate, kSellDate};
 
-const std::string kTitle = "[PORTFOLIO STATEMENT]";
-const std::string kContinue = "Press <SPACEBAR> to Continue";
+constexpr std::string_view kTitle = "[PORTFOLIO STATEMENT]";
+constexpr std::string_view kContinue = "Press <SPACEBAR> to Continue";
 
 float item(const ResultRow& row, int x) {
     return row.item[static_cast<size_t>(x)];
