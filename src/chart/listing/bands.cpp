@@ -26,17 +26,16 @@ BandPoint point_at(int r, float overlay, float factor) {
     return p;
 }
 
-// A factor over a zero price cannot be formed; the point is left out rather than drawn
-// at an infinite distance.
+// A factor over a zero price (or one so small that the band leaves the range of a
+// single) cannot be drawn; the point is left out rather than put at an infinite distance.
 BandPoint bollinger_point(int r, float overlay, float value, float divisor, float sigma,
                           float mean) {
     BandPoint p;
-    if (divisor == 0) {
+    if (divisor != 0) p = point_at(r, overlay, value / divisor * sigma * 100);
+    if (divisor == 0 || !std::isfinite(p.upper) || !std::isfinite(p.lower)) {
         p.record = r;
         p.upper = p.lower = overlay;
         p.valid = false;
-    } else {
-        p = point_at(r, overlay, value / divisor * sigma * 100);
     }
     p.mean = mean;
     p.sigma = sigma;

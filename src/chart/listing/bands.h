@@ -43,7 +43,8 @@ std::optional<float> band_value(double entry);
 
 // One point of a band: the upper and lower value at a record, and for Bollinger bands
 // the window's mean and deviation (0 for percentage bands). A point whose factor would
-// divide by a zero price is not valid and is not drawn.
+// divide by a zero price, or put the band beyond the range of a single, is not valid
+// and is not drawn.
 struct BandPoint {
     int record = 0;
     float upper = 0;

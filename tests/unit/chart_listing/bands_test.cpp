@@ -196,6 +196,15 @@ TEST(Bands, AZeroPriceLeavesItsPointOutInsteadOfAnInfiniteBand) {
         EXPECT_TRUE(std::isfinite(p.upper) && std::isfinite(p.lower)) << p.record;
     }
     EXPECT_FLOAT_EQ(s.points[2].upper, 5);  // no spread in 5 5
+
+    // A close so small that the first point's factor overflows a single.
+    auto tiny = closes({10, 1e-37F, 4});
+    const int e2 = studies::moving_average(*tiny, 2, kWorkColumn, 2);
+    const BandSeries t2 = compute_bands(*tiny, {BandType::kBollinger, 0.5F, 2, e2, 2});
+    ASSERT_EQ(t2.points.size(), 2U);
+    EXPECT_FALSE(t2.points[0].valid);
+    EXPECT_TRUE(std::isfinite(t2.points[0].upper));
+    EXPECT_TRUE(t2.points[1].valid);
 }
 
 TEST(Bands, RequestsOutsideTheTableAreErrorFiveAndAFirstRecordPastTheDataGivesNothing) {
