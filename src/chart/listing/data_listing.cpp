@@ -72,7 +72,8 @@ ListingAverages listing_averages(const PlotState& state) {
 }
 
 int first_listed_record(const RecordTable& table, double entry) {
-    const long value = num::int_floor(entry);
+    // Truncated as a real: an entry of any length stays a number to compare.
+    const double value = std::floor(entry);
     if (value >= 1 && value <= table.n) return static_cast<int>(value);
     if (value > table.n) {
         const auto date = static_cast<float>(value);

@@ -58,7 +58,7 @@ TEST(DataListing, TheFirstRecordFromANumberOrADate) {
         {3, 3},      {5, 5},        {2.9, 2},
         {0, 1},      {-2, 1},       {6, 1},  // above n: a date, and every record is dated after "6"
         {920303, 3}, {920302.5, 2}, {920306, 1},  // after the last record: from record 1
-        {900101, 1},
+        {900101, 1}, {1e20, 1},     {-1e20, 1},
     };
     for (const Case& c : cases) EXPECT_EQ(first_listed_record(*t, c.entry), c.record) << c.entry;
 }
