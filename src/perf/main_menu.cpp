@@ -52,7 +52,7 @@ void Analyzer::draw_menu() {
                       place.col + 2);
         }
     }
-    ui_.write("[" + num::str(static_cast<float>(screening_items())) + " Items Selected]", 20, 49);
+    ui_.write("[" + num::text(static_cast<float>(screening_items())) + " Items Selected]", 20, 49);
     ui_.write(screen_values_set() ? "[Screen Values SET]" : "[Screen Values CLEARED]", 21, 49);
     ui_.status_rule(kMenuStatus);
 }

@@ -106,7 +106,7 @@ TEST_F(MainMenuTest, Layout) {
             EXPECT_EQ(text(p.row + 1 + (k - p.first), p.col + 2, item.size()), item);
         }
     }
-    EXPECT_EQ(text(20, 49, 19), "[ 0 Items Selected]");
+    EXPECT_EQ(text(20, 49, 19), "[0 Items Selected] ");
     EXPECT_EQ(text(21, 49, 23), "[Screen Values CLEARED]");
     EXPECT_NE(row(25).find(" Press Key [A-V]  or  <Esc> for QUOR+ Program Menu  or  <?> for Help "),
               std::string::npos);
