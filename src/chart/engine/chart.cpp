@@ -154,8 +154,9 @@ int Chart::draw(RecordTable& table, const ChartRequest& request, const Palettes&
     const float e = request.settings.setting('E');
     price_ = choose_scale(1, layout_.panel1_top, layout_.panel1_bottom, price_min, price_max, false,
                           e == 1);
-    draw_panel(price_, roles.close, static_cast<int>(c_style), false);
+    // The axes and the grid first: the data is drawn over them.
     draw_x_axis(request.grid, price_.grid);
+    draw_panel(price_, roles.close, static_cast<int>(c_style));
     draw_dates_and_values();
     draw_caption("PRICE", 7);
 
@@ -165,7 +166,7 @@ int Chart::draw(RecordTable& table, const ChartRequest& request, const Palettes&
         const int d = static_cast<int>(request.settings.setting('D'));
         volume_ = choose_scale(2, layout_.panel2_top, layout_.bottom, stats(roles.volume).min,
                                stats(roles.volume).max, d == 2, false);
-        draw_panel(volume_, roles.volume, d, false);
+        draw_panel(volume_, roles.volume, d);
         const int last_vol_row = (volume_.bottom - 8) / g.row_height + 1;
         draw_caption("VOL", std::max(4, last_vol_row - 2));
         text("VOL:" + million_form(table.at(table.n, roles.volume)), kValueRow, 15, kVolumeData);
@@ -188,7 +189,7 @@ void Chart::draw_caption(std::string_view caption, int first_row) {
         text(caption.substr(i, 1), first_row + static_cast<int>(i), 1);
 }
 
-void Chart::draw_panel(const PanelScale& s, int column, int style, bool) {
+void Chart::draw_panel(const PanelScale& s, int column, int style) {
     const ModeGeometry& g = *geometry_;
     const int axis_colour = colour(kText);
     const int left_axis = g.plot_left - 1;

@@ -107,7 +107,7 @@ class Chart {
 
   private:
     void set_up_mode(int mode, const Palettes& palettes);
-    void draw_panel(const PanelScale& s, int column, int style, bool grid);
+    void draw_panel(const PanelScale& s, int column, int style);
     void draw_x_axis(bool grid, int grid_step);
     void draw_open_interest();
     void draw_dates_and_values();

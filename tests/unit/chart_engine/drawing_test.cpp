@@ -177,3 +177,74 @@ TEST_F(ChartDrawing, InformationLines) {
 
 }  // namespace
 }  // namespace zq::chart::engine
+
+namespace zq::chart::engine {
+namespace {
+
+TEST_F(ChartDrawing, EveryModeKeepsTheDataInsideItsPlotArea) {
+    for (int mode = 1; mode <= 10; ++mode) {
+        for (int periods : {70, 280, 560}) {
+            SCOPED_TRACE(::testing::Message() << "mode " << mode << ", " << periods);
+            fill_table(table, periods, periods, 7);
+            const int used = draw(request(mode, 2, 60, 2, 2, 1, 1));
+            EXPECT_EQ(used, chart_mode(mode, periods));
+            const ModeGeometry& g = chart.geometry();
+            EXPECT_EQ(kit.height(), g.last_row + 1);
+            ASSERT_TRUE(chart.two_panels());
+            const PanelScale& p = chart.scale(1);
+            const PanelScale& v = chart.scale(2);
+            EXPECT_LT(p.bottom, v.top);
+            EXPECT_EQ(v.bottom, chart.layout().bottom);
+            // The price data of every record lies within its panel, left of the right axis.
+            const int c = chart.colour(kPriceData);
+            for (int r = 1; r <= table.n; r += 7) {
+                const int x = record_x(g, chart.ppp(), r);
+                EXPECT_GE(x, g.plot_left);
+                EXPECT_LT(x, g.right_axis);
+                EXPECT_GE(p.y(table.at(r, table.roles.high)), p.top);
+                EXPECT_LE(p.y(table.at(r, table.roles.low)), p.bottom);
+                if (c != chart.colour(kText)) {
+                    EXPECT_EQ(kit.pixel(x, p.y(table.at(r, table.roles.high))), c) << r;
+                }
+            }
+            EXPECT_EQ(row_text(kit, g, kStatusRow), "M>enu A>verage S>mooth C>ursor N>ext");
+        }
+    }
+}
+
+TEST_F(ChartDrawing, HerculesTextsSitFiveColumnsRight) {
+    fill_table(table, 70, 70);
+    draw(request(9, 1, 100, 2));
+    const ModeGeometry& g = chart.geometry();
+    EXPECT_EQ(g.text_offset(), 5);
+    // "QUOR Plot Program" (17): column (80 - 16) / 2 + 5 = 37, x = 36 * 8 + 1.
+    bool found = false;
+    for (const auto& m : kit.text_marks()) found |= m.y == 0 && m.x == 36 * 8 + 1 && m.ch == 'Q';
+    EXPECT_TRUE(found);
+    // The last date at column 39 * 2 + 2 - 6 + 5 = 79.
+    EXPECT_EQ(row_text(kit, g, 2).substr(row_text(kit, g, 2).size() - 6), "920509");
+}
+
+TEST_F(ChartDrawing, LogarithmicScaleAndGrid) {
+    fill_table(table, 70, 70);
+    ChartRequest r = request(6, 1, 100, 1, 2, 1);
+    r.grid = true;
+    draw(r);
+    const PanelScale& s = chart.scale(1);
+    ASSERT_TRUE(s.log);
+    const ModeGeometry& g = chart.geometry();
+    for (int rec = 1; rec <= 70; ++rec) {
+        const float close = table.at(rec, table.roles.close);
+        EXPECT_EQ(px(record_x(g, chart.ppp(), rec), s.y(close)), kPriceData) << rec;
+    }
+    // Dotted grid lines at the labelled ticks after the first: one pixel every g rows.
+    const int x = g.plot_left + 10 * chart.ppp();
+    const int a = chart.layout().axis;
+    EXPECT_EQ(px(x, a - 3), kText);
+    EXPECT_EQ(px(x, a - 3 - s.grid), kText);
+    EXPECT_EQ(px(x, a - 4), 0);
+    EXPECT_EQ(px(g.plot_left, a - 3), 0);  // not at the first
+}
+
+}  // namespace
+}  // namespace zq::chart::engine
