@@ -264,5 +264,49 @@ TEST_F(SuiteE2e, LauncherToDataManagerAndBack) {
     EXPECT_TRUE(ended_cleanly());
 }
 
+TEST_F(SuiteE2e, LauncherToChartAnalyzerWithADemoTickerAndBack) {
+    ASSERT_TRUE(executable(dir_ / "zqplot")) << "no chart analyzer built in " << kBin;
+    // The first demo file the chart can show: at most seven data sets.
+    const market::Database demo(dir_ / "DEMO");
+    const market::Catalogue catalogue = demo.read_catalogue();
+    std::string ticker;
+    int number = 0;
+    for (size_t i = 0; i < catalogue.names.size() && ticker.empty(); ++i) {
+        const market::DataFile f = demo.load(catalogue.names[i]);
+        if (f.f >= 2 && f.f <= 7) {
+            ticker = f.name;
+            number = static_cast<int>(i) + 1;
+        }
+    }
+    ASSERT_FALSE(ticker.empty()) << "no demo file of 2 to 7 data sets";
+
+    Harness& h = launch();
+    start_task("P", "QUOR Plot Program");
+    ASSERT_TRUE(h.wait_for_text("QUOR Plot Program")) << h.output();
+    ASSERT_TRUE(choose_dir("Drive Letter:", "DEMO"));
+    ASSERT_TRUE(h.wait_for_text("Enter Number of File:")) << h.output();
+    h.type(std::to_string(number) + "\r");
+    ASSERT_TRUE(h.wait_for_text("Select Maximum for Plotting:")) << h.output();
+    h.type("1");
+    ASSERT_TRUE(h.wait_for_text("Start Record:"));
+    h.type("\r");
+    ASSERT_TRUE(h.wait_for_text("Current Ticker: " + ticker)) << h.output();
+    EXPECT_TRUE(still_full_screen());
+
+    ASSERT_TRUE(quit_with("Are You Sure (Y/N)?:"));
+    // The database was on the program's drive: the program disk may be asked for first.
+    ASSERT_TRUE(h.wait_until([](const VtScreen& s) {
+        return s.contains("Drive Letter:") || s.contains("Press Indicated Key");
+    }));
+    if (!h.screen().contains("Press Indicated Key")) {
+        ASSERT_TRUE(choose_dir("Drive Letter:", ""));
+    }
+    ASSERT_TRUE(at_launcher_menu()) << h.output();
+    EXPECT_TRUE(still_full_screen());
+
+    ASSERT_TRUE(quit_with("Are You Sure? (Y/N):"));
+    EXPECT_TRUE(ended_cleanly());
+}
+
 }  // namespace
 }  // namespace zq::e2e
