@@ -44,6 +44,8 @@ Expected values (anything is taken for one not given):
   --user CODE --password TEXT --charge CODE
   --telenet-connect TEXT --autonet-id TEXT --autonet-password TEXT
   --host-login TEXT --host-password TEXT
+  --secrets FILE        the same from a file, one "name=value" a line (names as the
+                        options above without "--"), so no password shows in ps
 
 Faults:
   --no-carrier N        the first N dials get NO CARRIER
@@ -138,6 +140,39 @@ int listen_tcp(const std::string& where) {
     return fd;
 }
 
+// Sets the expected value an option names; false for a name that is none of them.
+bool set_expected(Expected& e, std::string_view name, std::string value) {
+    std::string* slot = name == "user"               ? &e.user_code
+                        : name == "password"         ? &e.password
+                        : name == "charge"           ? &e.charge_code
+                        : name == "telenet-connect"  ? &e.telenet_connect
+                        : name == "autonet-id"       ? &e.autonet_account
+                        : name == "autonet-password" ? &e.autonet_password
+                        : name == "host-login"       ? &e.host_login
+                        : name == "host-password"    ? &e.host_password
+                                                     : nullptr;
+    if (slot == nullptr) return false;
+    *slot = std::move(value);
+    return true;
+}
+
+void read_secrets(Expected& e, const std::string& path) {
+    std::vector<std::string> lines;
+    try {
+        lines = zq::platform::read_lines(path);
+    } catch (const std::exception&) {
+        fail("cannot read " + path);
+    }
+    for (const auto& line : lines) {
+        if (line.empty() || line[0] == '#') continue;
+        const size_t eq = line.find('=');
+        if (eq == std::string::npos || !set_expected(e, line.substr(0, eq), line.substr(eq + 1))) {
+            // The line may hold a secret: name the file, not the line.
+            fail("a line of " + path + " is not name=value with a known name");
+        }
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -181,22 +216,10 @@ int main(int argc, char** argv) {
                 config.network = Network::kAutoNet;
             else
                 fail("--network is telenet or autonet");
-        } else if (a == "--user")
-            e.user_code = value();
-        else if (a == "--password")
-            e.password = value();
-        else if (a == "--charge")
-            e.charge_code = value();
-        else if (a == "--telenet-connect")
-            e.telenet_connect = value();
-        else if (a == "--autonet-id")
-            e.autonet_account = value();
-        else if (a == "--autonet-password")
-            e.autonet_password = value();
-        else if (a == "--host-login")
-            e.host_login = value();
-        else if (a == "--host-password")
-            e.host_password = value();
+        } else if (a == "--secrets")
+            read_secrets(e, value());
+        else if (a.starts_with("--") && set_expected(e, a.substr(2), ""))
+            set_expected(e, a.substr(2), value());
         else if (a == "--no-carrier")
             f.no_carrier = to_int(value(), a.c_str());
         else if (a == "--busy")

@@ -92,8 +92,10 @@ TEST(QuoteSimProgram, ServesASessionOverAPty) {
 TEST(QuoteSimProgram, ServesSessionsOverTcpOneAfterAnother) {
     TempDir dir{"zq-quotesim"};
     dir.file("quotes.csv", "GM,870102,38,39,37.5,38.25,500000,0\n");
+    dir.file("secrets", "# expected codes\nuser=U1234\npassword=Secret9\nautonet-password=XYZ\n");
     SimProcess sim({"--listen", "127.0.0.1:0", "--csv", (dir / "quotes.csv").string(), "--quiet",
-                    "--network", "autonet", "--bad-logons", "1"});
+                    "--network", "autonet", "--bad-logons", "1", "--secrets",
+                    (dir / "secrets").string(), "--charge", "CH77"});
     const std::string said = sim.line();
     ASSERT_TRUE(said.starts_with("listening on 127.0.0.1:")) << said;
     dir.file("serial", "COM2: tcp:" + said.substr(13) + "\n");
@@ -110,6 +112,14 @@ TEST(QuoteSimProgram, ServesSessionsOverTcpOneAfterAnother) {
         EXPECT_TRUE(r.usable()) << s.screen();
         EXPECT_EQ(r.quotes_received(), 1);
     }
+    // A password the service does not expect is refused five times.
+    params.password = "Wrong1";
+    SessionScreen s;
+    s.keys.script.text(" ");
+    const auto r = sess::run_session(s.ui, params, [&](const platform::PortSpec& spec) {
+        return std::make_unique<platform::SerialPort>(platform::SerialPort::open(spec, dir.root()));
+    });
+    EXPECT_TRUE(r.logon_failed) << s.screen();
 }
 
 TEST(QuoteSimProgram, ExplainsItselfAndRefusesBadOptions) {
@@ -122,6 +132,7 @@ TEST(QuoteSimProgram, ExplainsItselfAndRefusesBadOptions) {
                                          {"--csv", "/nonexistent.csv", "--pty"},
                                          {"--pty", "--listen", "2000", "--csv", "x"},
                                          {"--silent-at", "never"},
+                                         {"--secrets", "/nonexistent"},
                                          {"--bogus"}}) {
         SimProcess sim(bad);
         EXPECT_EQ(sim.wait_exit(), 2) << bad.front();
