@@ -79,7 +79,13 @@ float PanelScale::y_real(float value) const {
 }
 
 int PanelScale::y(float value) const {
-    return static_cast<int>(num::round(y_real(value)));
+    // Values far off the panel (a band around a price near 0) still give a row the
+    // kit clips, never an integer overflow.
+    constexpr float kFar = 1.0e6f;
+    float y = y_real(value);
+    if (!(y > -kFar)) y = -kFar;  // NaN too
+    if (y > kFar) y = kFar;
+    return static_cast<int>(num::round(y));
 }
 
 int PanelScale::y_of_units(long units) const {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "engine_fixture.h"
 
 namespace zq::chart::engine {
@@ -94,6 +96,10 @@ TEST(ChartLayout, ScaleMapsEndsToPanelAndLogNeedsAPositiveLowestUnit) {
     EXPECT_TRUE(lg.log);
     EXPECT_EQ(lg.y(80), 167);
     EXPECT_EQ(lg.y(80 + 41), 21);  // NU + lo at the top
+    // Values far off the panel map to far rows, never an overflow.
+    EXPECT_EQ(s.y(1.0e30f), -1000000);
+    EXPECT_EQ(s.y(-1.0e30f), 1000000);
+    EXPECT_EQ(s.y(std::numeric_limits<float>::quiet_NaN()), -1000000);
     // Below 1 a log scale cannot work: the panel stays linear.
     EXPECT_FALSE(choose_scale(1, 21, 167, -5, 20, false, true).log);
 }
