@@ -21,6 +21,12 @@ using Steady = std::chrono::steady_clock;
 constexpr size_t kCollectorKeep = 255;
 constexpr size_t kLineMax = 255;
 
+// Characters from pos (0-based) on, at most len, "" past the end: a checksum line may
+// end right after its "&&&".
+std::string_view mid(std::string_view s, size_t pos, size_t len) {
+    return pos >= s.size() ? std::string_view() : s.substr(pos, len);
+}
+
 bool contains(std::string_view text, std::string_view part) {
     return text.find(part) != std::string_view::npos;
 }
@@ -307,10 +313,10 @@ void Session::reception() {
                     r_.slots.push_back(std::move(kept));
                 } else if (check != std::string::npos && line.size() >= 18) {
                     const std::string kept = line.substr(check);
-                    const auto want = static_cast<float>(num::val(kept.substr(3, 6)));
+                    const auto want = static_cast<float>(num::val(mid(kept, 3, 6)));
                     if (std::floor(block_sum / 100.0F) == want) {
                         r_.attempts = 0;
-                        r_.cost_cents += static_cast<float>(num::val(kept.substr(9, 6)));
+                        r_.cost_cents += static_cast<float>(num::val(mid(kept, 9, 6)));
                         send_slowly("C");
                         new_block();
                     } else {

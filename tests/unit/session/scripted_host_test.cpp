@@ -106,6 +106,7 @@ TEST(ScriptedHost, QuoteAndChecksumLinesByTheirLength) {
         {{q16, q17, c18}, 1, 7},
         {{lf16, lf17, c18}, 1, 7},
         {{q17, q17, c17, c18}, 2, 7},
+        {{q17, std::string(15, 'X') + "&&&"}, 1, 0},  // a checksum line ending at "&&&"
         {{"  ??? IBM     D870105000150000250%", "&&&000004000003%%%"}, 1, 3},
     };
     for (const auto& c : cases) {
