@@ -5,12 +5,15 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <vector>
 
 #include "downloader/session/session.h"
 #include "platform/console/console.h"
@@ -57,14 +60,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     int sv[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, sv) != 0) return 0;
-    // The whole reply stream is waiting before the session starts; then the line goes
-    // quiet, as after a hang-up.
-    if (::write(sv[1], replies.data(), replies.size()) != static_cast<ssize_t>(size)) {
-        ::close(sv[0]);
-        ::close(sv[1]);
-        return 0;
+    // The replies are the input's pieces between \x01 bytes: the first at once, each
+    // further one when the session has sent another line, as a far end answers. Once
+    // they run out the line goes quiet, as after a hang-up.
+    std::vector<std::string_view> pieces;
+    for (size_t start = 0; start <= replies.size();) {
+        size_t end = std::min(replies.find('\x01', start), replies.size());
+        pieces.push_back(replies.substr(start, end - start));
+        start = end + 1;
     }
-    ::close(sv[1]);
+    std::thread far_end([fd = sv[1], &pieces] {
+        size_t next = 0;
+        auto answer = [&] {
+            if (next >= pieces.size()) return false;
+            const auto piece = pieces[next++];
+            return ::send(fd, piece.data(), piece.size(), MSG_NOSIGNAL) ==
+                   static_cast<ssize_t>(piece.size());
+        };
+        bool open = answer();
+        char c;
+        while (open && ::read(fd, &c, 1) == 1) {
+            if (c == '\r') open = answer();
+        }
+        ::close(fd);
+    });
 
     PatientUser user;
     zq::platform::Console console(user, nullptr);
@@ -78,15 +97,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     p.charge_code = "CH";
     p.comm_port = "1";
     p.baud = "1200";
-    p.telenet = (size & 1) != 0;
+    p.telenet = size > 0 && (data[0] & 1) != 0;
     p.access = {"C 1234567,ABCDE,FGHIJK", "12345,6", "XYZ", "ABC.DEF.123", "QWERTY"};
     p.requests = {sess::request_line("IBM", "D", "870105", "870109"),
                   sess::request_line("GM", "D", "870105", "870109")};
     p.capacity = 20;
     p.timing = {.short_pause_ms = 0, .long_pause_ms = 0, .char_gap_us = 0, .poll_ms = 1};
-    const auto result = sess::run_session(ui, p, [&](const zq::platform::PortSpec& spec) {
-        return std::make_unique<zq::platform::SerialPort>(sv[0], spec.data_bits);
-    });
+    sess::SessionResult result;
+    try {
+        result = sess::run_session(ui, p, [&](const zq::platform::PortSpec& spec) {
+            return std::make_unique<zq::platform::SerialPort>(sv[0], spec.data_bits);
+        });
+    } catch (...) {
+        far_end.join();  // the port is closed: the far end has seen the end
+        throw;
+    }
+    far_end.join();
     check(result, p.capacity);
     return 0;
 }
