@@ -204,6 +204,12 @@ TEST_F(CursorTest, ReadoutShowsTheRecordUnderTheCursor) {
     chart();
     EXPECT_EQ(row(25), "116     119     113     36000   536");
     EXPECT_EQ(cells(2, 16, 12), "   920405   ");
+
+    // The Hercules screen has its dates 5 columns further right.
+    state.files.chart.graphics_mode = 9;
+    keys.text("CR");
+    chart();
+    EXPECT_EQ(cells(2, 21, 12), "   920404   ");
 }
 
 TEST_F(CursorTest, ReadoutOfAShiftedAverageIsTheValueDrawnAtTheCursor) {
@@ -415,6 +421,43 @@ TEST_F(CursorTest, PrinterKeysFromTheCursor) {
         chart();
         EXPECT_NE(row(25).find("  -  Press ANY Key"), std::string::npos);
     }
+}
+
+TEST_F(CursorTest, PrintingGoesThroughTheChartsPrintCommand) {
+    std::vector<int> printed;
+    for (int code : {int{'P'}, 16, 12}) {
+        engine->commands().add(
+            code,
+            [&printed, code](engine::ChartSession& s) {
+                printed.push_back(code);
+                if (s.context.output.test_printer().state != platform::PrinterState::kReady) {
+                    s.chart.show_command_line();
+                } else {
+                    s.chart.status("printed");
+                }
+            },
+            code == 'P');
+    }
+    // Ready: printed with the cursor on the screen, then the cursor mode goes on.
+    const auto before = drawn();
+    keys.text("Cp");
+    keys.key(PcKey::ch(16));
+    keys.key(PcKey::ch(12));
+    keys.ext(kDownKey);  // not a print key: no move outside the lines mode
+    keys.ext(kRightKey);
+    chart();
+    EXPECT_EQ(printed, (std::vector<int>{'P', 16, 12}));
+    EXPECT_EQ(changed(before), column(kLeft + 36 * kPpp, 25, kAxis));
+    EXPECT_NE(row(25).find("<O>ff Cursor"), std::string::npos);
+
+    // Not ready: the command reports it and the chart's command line follows.
+    printed.clear();
+    printer.set_state(platform::PrinterState::kNotReady);
+    keys.text("CLP");
+    keys.text("N");
+    chart();
+    EXPECT_EQ(printed, std::vector<int>{'P'});
+    expect_command_line(2);
 }
 
 TEST(TrendSegment, EndsAtTheRightAxisOrTheLimitItReachesFirst) {
