@@ -3,9 +3,7 @@
 // and M back to the text menu as it was.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <iostream>
 #include <optional>
 #include <string>
 
@@ -108,11 +106,22 @@ class ChartEngineE2e : public ::testing::Test {
         for (int r = 1; r <= 25; ++r) s += h_->row_text(r) + "\n";
         return s;
     }
-    // The screen without row 4, whose clock runs.
+    // The screen without row 4, whose clock runs: each cell's character and colours.
     std::string without_clock() const {
         std::string s;
-        for (int r = 1; r <= 25; ++r)
-            if (r != 4) s += h_->row_text(r) + "\n";
+        for (int r = 1; r <= 25; ++r) {
+            if (r == 4) continue;
+            for (int c = 1; c <= 80; ++c) {
+                // A blank shows only its background: the terminal may keep any
+                // foreground or blink on it.
+                const CellView cell = h_->cell(r, c);
+                const bool blank = cell.utf8 == " ";
+                s += cell.utf8 + "/" + (blank ? "" : std::to_string(cell.fg)) + "/" +
+                     std::to_string(cell.bg) + (cell.blink && !blank ? "b" : "") +
+                     (cell.reverse ? "r" : "") + " ";
+            }
+            s += "\n";
+        }
         return s;
     }
 
@@ -143,11 +152,11 @@ TEST_F(ChartEngineE2e, ChartFromTheMenuAndBackToTheTextMenu) {
     ASSERT_TRUE(h.wait_for_text("Shift Average Left (0-9)")) << screen();
     h.type("0\r");
     ASSERT_TRUE(h.wait_for_text("(1A10)")) << screen();
-    if (std::getenv("ZQ_SHOW")) std::cerr << screen();
 
     h.type("M");
     ASSERT_TRUE(h.wait_for_text("Current Ticker: TEST")) << screen();
-    ASSERT_TRUE(h.wait_until([&](const VtScreen&) { return without_clock() == menu; })) << screen();
+    const bool same = h.wait_until([&](const VtScreen&) { return without_clock() == menu; });
+    ASSERT_TRUE(same) << screen();
 }
 
 }  // namespace
