@@ -151,7 +151,9 @@ void CursorMode::readout() {
     c_.text(engine::short_form(t.at(r, t.roles.close)), kStatusRow, 1);
     c_.text(engine::short_form(t.at(r, t.roles.high)), kStatusRow, 9);
     c_.text(engine::short_form(t.at(r, t.roles.low)), kStatusRow, 17);
-    if (setting('A') == 2) c_.text(engine::short_form(t.at(r, t.roles.volume)), kStatusRow, 25);
+    // Without a volume column there is no volume to show (its role names the work column).
+    if (setting('A') == 2 && t.roles.volume)
+        c_.text(engine::short_form(t.at(r, t.roles.volume)), kStatusRow, 25);
     if (open_interest_shown()) {
         c_.text(engine::short_form(t.at(r, t.roles.open_interest)), kStatusRow, 33);
     } else if (c_.overlay.periods != 0 && r <= t.n - c_.overlay.shift) {

@@ -178,17 +178,21 @@ TEST_F(CursorTest, ReadoutShowsTheRecordUnderTheCursor) {
     // Record 35: close 115, high 118, low 112, volume 35000, open interest 535, 4 April 1992.
     struct Case {
         const char* name;
+        int nf;
         float a, f;
         std::string headings, values;
     };
     const Case cases[] = {
-        {"prices only", 1, 0, " Close   High    Low", " 115     118     112"},
-        {"with volume", 2, 0, " Close   High    Low     VOL", " 115     118     112     35000"},
-        {"with volume and open interest", 2, 1, " Close   High    Low     VOL    O/I",
+        {"prices only", 7, 1, 0, " Close   High    Low", " 115     118     112"},
+        {"with volume", 7, 2, 0, " Close   High    Low     VOL", " 115     118     112     35000"},
+        {"with volume and open interest", 7, 2, 1, " Close   High    Low     VOL    O/I",
          " 115     118     112     35000   535"},
+        // The work column holds 35000 here: it is not shown as a volume.
+        {"no volume column", 4, 2, 1, " Close   High    Low", " 115     118     112"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        fill_table(*state.table, 70, 70, c.nf);
         state.files.chart.values[0] = c.a;
         state.files.chart.values[1] = c.a == 2 ? 70 : 100;
         state.files.chart.values[5] = c.f;
@@ -199,6 +203,7 @@ TEST_F(CursorTest, ReadoutShowsTheRecordUnderTheCursor) {
         EXPECT_EQ(cells(2, 16, 12), "   920404   ");
     }
     // The readout follows the cursor.
+    fill_table(*state.table, 70, 70, 7);
     keys.text("CR");
     keys.ext(kRightKey);
     chart();
