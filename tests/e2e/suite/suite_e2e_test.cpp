@@ -308,5 +308,41 @@ TEST_F(SuiteE2e, LauncherToChartAnalyzerWithADemoTickerAndBack) {
     EXPECT_TRUE(ended_cleanly());
 }
 
+TEST_F(SuiteE2e, LauncherToPerformanceAnalyzerWithARunOverTheDemoAndBack) {
+    ASSERT_TRUE(executable(dir_ / "zqeval")) << "no performance analyzer built in " << kBin;
+    const size_t files = market::Database(dir_ / "DEMO").read_catalogue().names.size();
+
+    Harness& h = launch();
+    start_task("+", "Program Settings");
+    ASSERT_TRUE(h.wait_for_text("Program Settings")) << h.output();
+    ASSERT_TRUE(h.wait_for_text("Press <SPACEBAR> to Continue"));
+    h.type(" ");
+    ASSERT_TRUE(choose_dir("Drive Letter:", "DEMO"));
+    ASSERT_TRUE(h.wait_for_text("Enter File No. 1")) << h.output();
+    h.type(std::to_string(files + 1) + "\r");  // "All Files"
+    // A run may ask about prior periods first.
+    ASSERT_TRUE(h.wait_until([](const VtScreen& s) {
+        return s.contains("OK? (Y/N):") || s.contains(" Press Key [A-V]");
+    })) << h.output();
+    if (!h.screen().contains(" Press Key [A-V]")) h.type("Y");
+    ASSERT_TRUE(h.wait_for_text(" Press Key [A-V]")) << h.output();
+    EXPECT_TRUE(h.screen().contains("Issues, Ranked by"));
+    EXPECT_TRUE(still_full_screen());
+
+    ASSERT_TRUE(quit_with("Are You Sure (Y/N)?:"));
+    // The database was on the program's drive: the program disk may be asked for first.
+    ASSERT_TRUE(h.wait_until([](const VtScreen& s) {
+        return s.contains("Drive Letter:") || s.contains("Press Indicated Key");
+    }));
+    if (!h.screen().contains("Press Indicated Key")) {
+        ASSERT_TRUE(choose_dir("Drive Letter:", ""));
+    }
+    ASSERT_TRUE(at_launcher_menu()) << h.output();
+    EXPECT_TRUE(still_full_screen());
+
+    ASSERT_TRUE(quit_with("Are You Sure? (Y/N):"));
+    EXPECT_TRUE(ended_cleanly());
+}
+
 }  // namespace
 }  // namespace zq::e2e
