@@ -7,8 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "harness.h"
-#include "installation.h"
+#include "chart_fixture.h"
 #include "shared/market/database.h"
 
 namespace zq::e2e {
@@ -16,99 +15,26 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kProgram = fs::path(ZQ_BIN_DIR) / "zqplot";
-
-// IBM: five fields, 100 daily records from 920401; the close of record r is 100 + r.
+// IBM: 100 daily records from 1 April 1992 (the close of record r is 100 + r).
 market::DataFile ibm() {
-    market::DataFile file;
-    file.name = "IBM";
-    file.f = 5;
-    file.n = 100;
-    file.set_names = {"YYMMDD", "HIGH", "LOW", "CLOSE", "VOL"};
-    for (const auto& s : file.set_names) file.set_labels.push_back("IBM - " + s);
-    file.items.fill("0");
-    for (int r = 1; r <= file.n; ++r) {
-        const int month = 4 + (r - 1) / 30, day = 1 + (r - 1) % 30;
-        const auto i = static_cast<size_t>(r);
-        file.v[0][i] = static_cast<float>(920000 + month * 100 + day);
-        file.v[1][i] = static_cast<float>(102 + r);
-        file.v[2][i] = static_cast<float>(98 + r);
-        file.v[3][i] = static_cast<float>(100 + r);
-        file.v[4][i] = static_cast<float>(1000 * r);
-    }
-    file.compute_weekdays();
-    return file;
+    return hlcv_ticker("IBM", 100, [](int r) {
+        return Hlc{static_cast<float>(102 + r), static_cast<float>(98 + r),
+                   static_cast<float>(100 + r)};
+    });
 }
 
-class ChartListingE2e : public ::testing::Test {
+class ChartListingE2e : public ChartE2eTest {
   protected:
+    ChartListingE2e() : ChartE2eTest("zqplot-listing-e2e") {}
     void SetUp() override {
-        dir_.add_install_files([](const std::string& name) {
-            const bool help = name.starts_with("QUOR2-") && name.ends_with(".DOC");
-            const bool own = name.ends_with("2SETS") || name == "a2KOLORS" || name == "a2MENUS" ||
-                             name == "a2help";
-            return help || own || name == "QUORDATA" || name == "COLORS";
-        });
-        testing::put_file(dir_ / "QUORDATA", " 2 \r\nSTOCKS/OPTIONS\r\n");
+        install(ibm());
         testing::put_file(dir_ / "PRINTER", "LPT1: printed.txt\n");
-        dir_.map_c_drive();
-        market::Database db(dir_.dir("DB"));
-        market::Catalogue cat;
-        cat.names = {"IBM"};
-        cat.labels = {"INTL BUSINESS MACHINES"};
-        cat.portfolio_labels = market::default_portfolio_labels();
-        db.write_catalogue(cat);
-        db.write_header(ibm());
-        db.write_records(ibm());
-        dir_.add_script("zqquor", "echo started > '" + (dir_ / "launched").string() + "'");
     }
-
-    Harness& launch(bool pictures = false) {
-        RunOptions o;
-        o.argv = {kProgram.string()};
-        o.cwd = dir_.root();
-        o.unset_env = {"ZQ_ADAPTER"};
-        if (pictures) o.env["ZQ_GRAPHICS"] = "blocks";
-        h_.emplace(o);
-        return *h_;
-    }
-
-    // Drive C:, the path DB a key at a time, file 1, 70 periods, the default start.
-    ::testing::AssertionResult to_main_menu() {
-        Harness& h = *h_;
-        auto fail = [&](const char* what) {
-            return ::testing::AssertionFailure() << what << "\n" << h.output();
-        };
-        if (!h.wait_for_text("Drive Letter:")) return fail("no drive prompt");
-        h.type("C");
-        if (!h.wait_for_text("Enter COMPLETE Path Name")) return fail("no path prompt");
-        for (const char* typed : {"D", "DB"}) {
-            h.type(std::string(1, typed[std::string(typed).size() - 1]));
-            const std::string want = std::string(":\\") + typed;
-            if (!h.wait_until([&](const VtScreen&) {
-                    const std::string row = h.row_text(20);
-                    return row.find(want + " ") != std::string::npos || row.ends_with(want);
-                }))
-                return fail("path not typed");
-        }
-        h.type("\r");
-        if (!h.wait_for_text("Enter Number of File:")) return fail("no file prompt");
-        h.type("1\r");
-        if (!h.wait_for_text("Select Maximum for Plotting:")) return fail("no window screen");
-        h.type("1");
-        if (!h.wait_for_text("Start Record:")) return fail("no start prompt");
-        h.type("\r");
-        if (!h.wait_for_text("Current Ticker: IBM")) return fail("no main menu");
-        return ::testing::AssertionSuccess();
-    }
-
-    Installation dir_{"zqplot-listing-e2e"};
-    std::optional<Harness> h_;
 };
 
 TEST_F(ChartListingE2e, FromTheMenuToTheListingAndTheStatisticsAndBack) {
     Harness& h = launch();
-    ASSERT_TRUE(to_main_menu());
+    ASSERT_TRUE(load_ticker("IBM"));
 
     // The window is the last 70 records, 31 .. 100 of the file; list from its 68th.
     h.type("3");
@@ -153,7 +79,7 @@ TEST_F(ChartListingE2e, FromTheMenuToTheListingAndTheStatisticsAndBack) {
 
 TEST_F(ChartListingE2e, TradingBandsThenBollingerBandsOverAnAverageOnTheChart) {
     Harness& h = launch(true);
-    ASSERT_TRUE(to_main_menu());
+    ASSERT_TRUE(load_ticker("IBM"));
     h.type("1");
     ASSERT_TRUE(h.wait_for_text("Type Letter for Change")) << h.output();
     h.type("\r");
