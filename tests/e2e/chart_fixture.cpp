@@ -28,7 +28,7 @@ market::DataFile hlcv_ticker(const std::string& name, int n,
     return file;
 }
 
-void ChartE2eTest::install(const market::DataFile& ticker) {
+void ChartE2eTest::install(const market::DataFile& ticker, const std::string& label) {
     dir_.add_install_files([](const std::string& name) {
         const bool help = name.starts_with("QUOR2-") && name.ends_with(".DOC");
         const bool own =
@@ -40,7 +40,7 @@ void ChartE2eTest::install(const market::DataFile& ticker) {
     market::Database db(dir_.dir("DB"));
     market::Catalogue cat;
     cat.names = {ticker.name};
-    cat.labels = {"INTL BUSINESS MACHINES"};
+    cat.labels = {label};
     cat.portfolio_labels = market::default_portfolio_labels();
     db.write_catalogue(cat);
     db.write_header(ticker);

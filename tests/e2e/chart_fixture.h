@@ -32,8 +32,9 @@ class ChartE2eTest : public ::testing::Test {
   protected:
     explicit ChartE2eTest(const char* prefix) : dir_(prefix) {}
 
-    // The installation with `ticker` as file 1 of C:\DB.
-    void install(const market::DataFile& ticker);
+    // The installation with `ticker` as file 1 of C:\DB, `label` its catalogue label.
+    void install(const market::DataFile& ticker,
+                 const std::string& label = "INTL BUSINESS MACHINES");
     // zqplot started in the installation; `pictures` shows charts as half blocks, whose
     // text a test can read.
     Harness& launch(bool pictures = false);
