@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "chart/cursor/cursor.h"
 #include "chart/engine/engine.h"
 #include "chart/engine/layout.h"
 #include "chart/print/dump.h"
@@ -256,6 +257,29 @@ TEST_F(PrintCommandTest, OnlyThePrintKeysPrint) {
         {one('Q'), std::nullopt},
     };
     for (const Case& c : cases) EXPECT_EQ(print_kind(c.key), c.kind) << c.key.code;
+}
+
+TEST_F(PrintCommandTest, PrintingFromTheCursorMode) {
+    cursor::TrendMemory memory;
+    engine.commands().add('C', [&](engine::ChartSession& s) {
+        cursor::cursor_command(s, memory,
+                               [&](const ui::KeyResult& k) { return engine.commands().find(k); });
+    });
+    const std::string cursor_line = "<\x1b\x1a>Cursor <R>ead <L>ines <O>ff Cursor";
+
+    // Printed, and the cursor mode goes on.
+    ASSERT_FALSE(chart("C" + kCtrlLKey + "4"));
+    EXPECT_EQ(printer.bytes().substr(0, 7), "\x1b*t 75R");
+    EXPECT_EQ(status_row(), cursor_line);
+
+    // A printer that is not ready: its message, then the chart's command line.
+    printer.clear_bytes();
+    printer.set_state(PrinterState::kNotReady);
+    ASSERT_FALSE(chart("CP"));
+    EXPECT_EQ(status_row(), "Printer NOT Ready  -  Press ANY Key");
+    ASSERT_FALSE(chart("CP "));
+    EXPECT_EQ(status_row(), command_line(1));
+    EXPECT_EQ(printer.bytes(), "");
 }
 
 }  // namespace
