@@ -163,6 +163,24 @@ class SuiteE2e : public ::testing::Test {
         return ::testing::AssertionSuccess();
     }
 
+    // Esc, "Y" from an analyzer's menu to the launcher, still full screen, then the
+    // launcher's own quit. The database was on the program's drive: the program disk
+    // may be asked for on the way.
+    ::testing::AssertionResult back_to_launcher_and_quit() {
+        if (auto r = quit_with("Are You Sure (Y/N)?:"); !r) return r;
+        h_->wait_until([](const VtScreen& s) {
+            return s.contains("Drive Letter:") || s.contains("Press Indicated Key");
+        });
+        if (!h_->screen().contains("Press Indicated Key")) {
+            if (auto r = choose_dir("Drive Letter:", ""); !r) return r;
+        }
+        if (!at_launcher_menu())
+            return ::testing::AssertionFailure() << "not back in the launcher\n" << h_->output();
+        if (auto r = still_full_screen(); !r) return r;
+        if (auto r = quit_with("Are You Sure? (Y/N):"); !r) return r;
+        return ended_cleanly();
+    }
+
     ::testing::AssertionResult ended_cleanly() {
         const auto status = h_->wait_exit();
         if (!status) return ::testing::AssertionFailure() << "still running";
@@ -293,19 +311,7 @@ TEST_F(SuiteE2e, LauncherToChartAnalyzerWithADemoTickerAndBack) {
     ASSERT_TRUE(h.wait_for_text("Current Ticker: " + ticker)) << h.output();
     EXPECT_TRUE(still_full_screen());
 
-    ASSERT_TRUE(quit_with("Are You Sure (Y/N)?:"));
-    // The database was on the program's drive: the program disk may be asked for first.
-    ASSERT_TRUE(h.wait_until([](const VtScreen& s) {
-        return s.contains("Drive Letter:") || s.contains("Press Indicated Key");
-    }));
-    if (!h.screen().contains("Press Indicated Key")) {
-        ASSERT_TRUE(choose_dir("Drive Letter:", ""));
-    }
-    ASSERT_TRUE(at_launcher_menu()) << h.output();
-    EXPECT_TRUE(still_full_screen());
-
-    ASSERT_TRUE(quit_with("Are You Sure? (Y/N):"));
-    EXPECT_TRUE(ended_cleanly());
+    ASSERT_TRUE(back_to_launcher_and_quit());
 }
 
 TEST_F(SuiteE2e, LauncherToPerformanceAnalyzerWithARunOverTheDemoAndBack) {
@@ -329,19 +335,7 @@ TEST_F(SuiteE2e, LauncherToPerformanceAnalyzerWithARunOverTheDemoAndBack) {
     EXPECT_TRUE(h.screen().contains("Issues, Ranked by"));
     EXPECT_TRUE(still_full_screen());
 
-    ASSERT_TRUE(quit_with("Are You Sure (Y/N)?:"));
-    // The database was on the program's drive: the program disk may be asked for first.
-    ASSERT_TRUE(h.wait_until([](const VtScreen& s) {
-        return s.contains("Drive Letter:") || s.contains("Press Indicated Key");
-    }));
-    if (!h.screen().contains("Press Indicated Key")) {
-        ASSERT_TRUE(choose_dir("Drive Letter:", ""));
-    }
-    ASSERT_TRUE(at_launcher_menu()) << h.output();
-    EXPECT_TRUE(still_full_screen());
-
-    ASSERT_TRUE(quit_with("Are You Sure? (Y/N):"));
-    EXPECT_TRUE(ended_cleanly());
+    ASSERT_TRUE(back_to_launcher_and_quit());
 }
 
 }  // namespace
