@@ -2,6 +2,7 @@
 #include <memory>
 #include <optional>
 
+#include "chart/cursor/cursor.h"
 #include "chart/engine/engine.h"
 #include "chart/engine/results.h"
 #include "chart/listing/listing.h"
@@ -24,6 +25,7 @@ int main() {
                 platform::HostPrinter printer(s.dos.program_dir());
                 auto engine = std::make_shared<chart::engine::ChartEngine>(
                     chart::engine::terminal_screen(s.dos.program_dir() / "ZQPLOT.PNG"));
+                chart::cursor::add_cursor(engine);
                 chart::ChartFeatures features = chart::strategy::with_strategies(
                     chart::listing::with_listing({}), chart::engine::results_chart(engine));
                 chart::engine::plug_in(features, engine);
