@@ -7,6 +7,7 @@
 #include "chart/engine/results.h"
 #include "chart/listing/listing.h"
 #include "chart/plot_program.h"
+#include "chart/print/print_command.h"
 #include "chart/strategy/strategy_screens.h"
 #include "platform/printer/host_printer.h"
 #include "shared/app/app.h"
@@ -28,6 +29,7 @@ int main() {
                 chart::cursor::add_cursor(engine);
                 chart::ChartFeatures features = chart::strategy::with_strategies(
                     chart::listing::with_listing({}), chart::engine::results_chart(engine));
+                chart::print::add_print_commands(engine->commands());
                 chart::engine::plug_in(features, engine);
                 chart::PlotProgram(s.ui, s.dos, printer, std::move(*state), std::move(features))
                     .run();
