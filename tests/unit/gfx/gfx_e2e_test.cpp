@@ -34,6 +34,8 @@ bool shows(const e2e::Harness& h, std::string_view text) {
 TEST(GfxEndToEnd, HalfBlocksTakeTheScreenAndGiveTheTextScreenBack) {
     e2e::Harness h(demo({}));
     ASSERT_TRUE(h.wait_for_text("TEXT SCREEN"));
+    // The first screen may still be arriving: its last row is what comes back at the end.
+    ASSERT_TRUE(h.wait_for_text("x exit"));
     const std::string row25 = h.row_text(25);
     // A key typed right behind g arrives while the terminal's replies are awaited.
     h.send("gz");
