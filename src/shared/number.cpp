@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/error.h"
+
 namespace zq::num {
 
 std::string str(float v) {
@@ -42,12 +44,22 @@ std::string text(float v) {
     return s;
 }
 
+namespace {
+
+// A whole number that does not fit is the classic overflow, never an undefined cast.
+long to_long(double whole) {
+    if (!(whole >= -9.2e18 && whole <= 9.2e18)) raise(err::kOverflow, "number out of range");
+    return static_cast<long>(whole);
+}
+
+}  // namespace
+
 long round(double v) {
-    return static_cast<long>(std::floor(v + 0.5));
+    return to_long(std::floor(v + 0.5));
 }
 
 long int_floor(double v) {
-    return static_cast<long>(std::floor(v));
+    return to_long(std::floor(v));
 }
 
 double val(std::string_view s) {

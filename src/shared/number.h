@@ -18,7 +18,8 @@ inline std::string item(float v) {
 // str without the sign blank, for concatenation: 12 -> "12", -2 -> "-2".
 std::string text(float v);
 
-// Nearest whole number, halves up (29.5 -> 30, -0.5 -> 0).
+// Nearest whole number, halves up (29.5 -> 30, -0.5 -> 0). Both raise overflow (6)
+// for a value beyond a long or not a number.
 long round(double v);
 // Largest whole number not above v.
 long int_floor(double v);

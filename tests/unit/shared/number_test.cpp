@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include "test_support.h"
+
 namespace {
 
 struct StrCase {
@@ -48,6 +52,14 @@ TEST(NumberRound, HalvesGoUp) {
     for (auto [v, r] : cases) EXPECT_EQ(zq::num::round(v), r) << v;
     EXPECT_EQ(zq::num::int_floor(-0.5), -1);
     EXPECT_EQ(zq::num::int_floor(365.25 * 92), 33603);
+}
+
+TEST(NumberRound, BeyondAWholeNumberIsOverflow) {
+    for (double v : {1e49, -1e49, std::nan(""), HUGE_VAL}) {
+        EXPECT_EQ(zq::testing::error_code_of([&] { zq::num::round(v); }), 6) << v;
+        EXPECT_EQ(zq::testing::error_code_of([&] { zq::num::int_floor(v); }), 6) << v;
+    }
+    EXPECT_EQ(zq::num::round(-1e15), -1000000000000000L);
 }
 
 TEST(NumberVal, TakesTheLeadingNumber) {
