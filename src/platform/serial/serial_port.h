@@ -25,7 +25,7 @@ namespace zq::platform {
 inline constexpr int kSerialWriteTimeoutMs = 10000;
 inline constexpr int kSerialConnectTimeoutMs = 5000;
 
-// The terminal settings a device port gets: `base` made raw, with the spec's speed,
+// The terminal settings a device port gets: `base` made raw, with the speed,
 // parity, data and stop bits, no flow control, carrier ignored, reads never blocking.
 termios line_settings(const PortSpec& spec, termios base);
 
@@ -40,7 +40,7 @@ class SerialPort {
     SerialPort(SerialPort&& other) noexcept;
     SerialPort& operator=(SerialPort&& other) noexcept;
 
-    // Opens the port `spec` names at `where`: a device is set to the spec's speed,
+    // Opens the port `spec` names at `where`: a device is set to its speed,
     // parity, data and stop bits, raw, without hardware or software flow control and
     // without waiting for carrier; a TCP destination is connected.
     static SerialPort open(const PortSpec& spec, const SerialDestination& where);
