@@ -9,6 +9,7 @@
 #include "chart/plot_program.h"
 #include "chart/print/print_command.h"
 #include "chart/strategy/strategy_screens.h"
+#include "platform/console/screen_settings.h"
 #include "platform/printer/host_printer.h"
 #include "shared/app/app.h"
 
@@ -24,8 +25,10 @@ int main() {
         .run =
             [&](app::Session& s) {
                 platform::HostPrinter printer(s.dos.program_dir());
-                auto engine = std::make_shared<chart::engine::ChartEngine>(
-                    chart::engine::terminal_screen(s.dos.program_dir() / "ZQPLOT.PNG"));
+                auto engine =
+                    std::make_shared<chart::engine::ChartEngine>(chart::engine::terminal_screen(
+                        s.dos.program_dir() / "ZQPLOT.PNG",
+                        platform::read_screen_settings(s.dos.program_dir()).graphics));
                 chart::cursor::add_cursor(engine);
                 chart::ChartFeatures features = chart::strategy::with_strategies(
                     chart::listing::with_listing({}), chart::engine::results_chart(engine));

@@ -148,11 +148,11 @@ void plug_in(ChartFeatures& features, const std::shared_ptr<ChartEngine>& engine
     features.to_text_screen = [engine] { engine->to_text_screen(); };
 }
 
-GraphicsScreen terminal_screen(const std::filesystem::path& png_path) {
+GraphicsScreen terminal_screen(const std::filesystem::path& png_path, std::string setting) {
     auto output = std::make_shared<std::unique_ptr<platform::gfx::GraphicsOutput>>();
     GraphicsScreen screen;
-    screen.begin = [output, png_path](const platform::gfx::Kit& kit) {
-        if (!*output) *output = platform::gfx::GraphicsOutput::open("", png_path);
+    screen.begin = [output, png_path, setting](const platform::gfx::Kit& kit) {
+        if (!*output) *output = platform::gfx::GraphicsOutput::open(setting, png_path);
         (*output)->begin(kit);
     };
     screen.end = [output] {

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "chart/engine/chart.h"
@@ -60,9 +61,9 @@ class ChartEngine {
 void plug_in(ChartFeatures& features, const std::shared_ptr<ChartEngine>& engine);
 
 // The picture on this program's terminal through the graphics kit's presenter (the
-// installation's choice, ZQ_GRAPHICS, or what the terminal answers), opened when the
-// first chart is drawn; without a terminal the picture goes to `png_path`.
-GraphicsScreen terminal_screen(const std::filesystem::path& png_path);
+// installation's choice `setting`, ZQ_GRAPHICS, or what the terminal answers), opened
+// when the first chart is drawn; without a terminal the picture goes to `png_path`.
+GraphicsScreen terminal_screen(const std::filesystem::path& png_path, std::string setting = {});
 
 // What another chart feature does with the engine at start: add its commands to the
 // key loop, keep the engine to draw the chart itself.

@@ -76,6 +76,14 @@ bool apply_screen_setting(std::string_view line, TerminalOptions& opts) {
             opts.mono = *on;
             return true;
         }
+    } else if (key == "graphics") {
+        const std::string v = folded(value);
+        for (const char* kind : {"png", "kitty", "sixel", "iterm", "blocks"}) {
+            if (v == kind) {
+                opts.graphics = v;
+                return true;
+            }
+        }
     }
     return false;
 }

@@ -1,10 +1,12 @@
 // How the terminal shows the PC screen, chosen per installation: the optional text file
-// SCREEN in the program directory ("blink=program", "sound=off", "mono=on", one a line),
-// then the environment (ZQ_BLINK, ZQ_SOUND, ZQ_MONO) for a single run.
+// SCREEN in the program directory ("blink=program", "sound=off", "mono=on",
+// "graphics=sixel", one a line), then the environment (ZQ_BLINK, ZQ_SOUND, ZQ_MONO;
+// ZQ_GRAPHICS where the picture is opened) for a single run.
 #pragma once
 
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace zq::platform {
@@ -19,6 +21,9 @@ struct TerminalOptions {
     bool sound = true;
     BlinkMode blink = BlinkMode::program;
     bool mono = false;  // force the monochrome mapping (bold, reverse, underline)
+    // How charts are shown: "png", "kitty", "sixel", "iterm" or "blocks"; empty: asked of
+    // the terminal.
+    std::string graphics;
     bool operator==(const TerminalOptions&) const = default;
 };
 

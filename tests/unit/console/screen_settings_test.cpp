@@ -42,6 +42,10 @@ TEST_F(ScreenSettings, FileLinesChooseTheOptions) {
          "colour=red\nblink=fast\n# note\nsound=maybe\nmono",
          {}},
         {"the last line wins", "sound=off\nsound=on\n", {true, BlinkMode::program, false}},
+        {"a graphics presenter",
+         "Graphics = Sixel\r\n",
+         {true, BlinkMode::program, false, "sixel"}},
+        {"an unknown presenter ignored", "graphics=sdl\n", {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
