@@ -26,8 +26,8 @@ SessionParams params_from_settings(const DialSettings& settings, const AccessVal
 }
 
 PortOpener installation_port(std::filesystem::path program_dir) {
-    return [dir = std::move(program_dir)](const platform::PortSpec& spec) {
-        return std::make_unique<platform::SerialPort>(platform::SerialPort::open(spec, dir));
+    return [dir = std::move(program_dir)](const platform::PortFormat& format) {
+        return std::make_unique<platform::SerialPort>(platform::SerialPort::open(format, dir));
     };
 }
 

@@ -459,9 +459,9 @@ float quote_line_sum(std::string_view kept) {
 }
 
 SessionResult run_session(ui::Ui& ui, const SessionParams& params, const PortOpener& open) {
-    const platform::PortSpec spec =
-        platform::parse_port_spec(port_parameters(params.comm_port, params.baud));
-    std::unique_ptr<platform::SerialPort> port = open(spec);
+    const platform::PortFormat format =
+        platform::parse_port_format(port_parameters(params.comm_port, params.baud));
+    std::unique_ptr<platform::SerialPort> port = open(format);
     Session session(ui, params, *port);
     return session.run();
 }

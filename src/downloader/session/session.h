@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/serial/port_spec.h"
+#include "platform/serial/port_format.h"
 #include "platform/serial/serial_port.h"
 #include "shared/ui/ui.h"
 
@@ -85,7 +85,7 @@ std::string request_line(std::string_view symbol, std::string_view kind_letter,
 float quote_line_sum(std::string_view kept);
 
 using PortOpener =
-    std::function<std::unique_ptr<platform::SerialPort>(const platform::PortSpec& spec)>;
+    std::function<std::unique_ptr<platform::SerialPort>(const platform::PortFormat& format)>;
 
 // Runs the whole session on `ui` (its screen is the monitor, its keyboard gives <Esc>),
 // up to the "PROCESSING DATA AND UPDATING FILES" screen when its quotes are usable.

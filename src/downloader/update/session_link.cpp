@@ -61,9 +61,9 @@ SessionOutcome quote_session(Downloader& downloader, const SessionPlan& plan) {
     }
     const std::filesystem::path program_dir = downloader.dos().program_dir();
     const session::SessionResult result = session::run_session(
-        downloader.ui(), session_params(state, plan), [&](const platform::PortSpec& spec) {
+        downloader.ui(), session_params(state, plan), [&](const platform::PortFormat& format) {
             return std::make_unique<platform::SerialPort>(
-                platform::SerialPort::open(spec, program_dir));
+                platform::SerialPort::open(format, program_dir));
         });
     return outcome_of(result);
 }

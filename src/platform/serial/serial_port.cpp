@@ -74,25 +74,25 @@ int open_code(int e) {
     return err::kDeviceUnavailable;
 }
 
-void set_line(int fd, const PortSpec& spec, const std::filesystem::path& device) {
+void set_line(int fd, const PortFormat& format, const std::filesystem::path& device) {
     termios t{};
     if (::tcgetattr(fd, &t) != 0) {
         raise(err::kDeviceUnavailable, "not a serial device: " + device.string());
     }
-    t = line_settings(spec, t);
+    t = line_settings(format, t);
     if (::tcsetattr(fd, TCSANOW, &t) != 0)
         raise_errno(errno, "serial settings: " + device.string());
     ::tcflush(fd, TCIOFLUSH);
 }
 
-int open_device(const PortSpec& spec, const std::filesystem::path& device) {
+int open_device(const PortFormat& format, const std::filesystem::path& device) {
     int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         int e = errno;
-        raise(open_code(e), "COM" + std::to_string(spec.port) + ": " + device.string());
+        raise(open_code(e), "COM" + std::to_string(format.port) + ": " + device.string());
     }
     try {
-        set_line(fd, spec, device);
+        set_line(fd, format, device);
     } catch (...) {
         ::close(fd);
         throw;
@@ -141,11 +141,11 @@ int connect_tcp(const SerialDestination& where) {
 
 }  // namespace
 
-termios line_settings(const PortSpec& spec, termios t) {
+termios line_settings(const PortFormat& format, termios t) {
     ::cfmakeraw(&t);
     t.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | PARODD | CSTOPB | CRTSCTS | CMSPAR);
-    t.c_cflag |= size_flag(spec.data_bits) | CREAD | CLOCAL;
-    switch (spec.parity) {
+    t.c_cflag |= size_flag(format.data_bits) | CREAD | CLOCAL;
+    switch (format.parity) {
         case 'E':
             t.c_cflag |= PARENB;
             break;
@@ -161,12 +161,12 @@ termios line_settings(const PortSpec& spec, termios t) {
         default:
             break;
     }
-    if (spec.stop_bits == 2) t.c_cflag |= CSTOPB;
+    if (format.stop_bits == 2) t.c_cflag |= CSTOPB;
     t.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY | INPCK);
     t.c_cc[VMIN] = 0;
     t.c_cc[VTIME] = 0;
-    ::cfsetispeed(&t, speed_code(spec.speed));
-    ::cfsetospeed(&t, speed_code(spec.speed));
+    ::cfsetispeed(&t, speed_code(format.speed));
+    ::cfsetospeed(&t, speed_code(format.speed));
     return t;
 }
 
@@ -207,21 +207,21 @@ SerialPort& SerialPort::operator=(SerialPort&& other) noexcept {
     return *this;
 }
 
-SerialPort SerialPort::open(const PortSpec& spec, const SerialDestination& where) {
+SerialPort SerialPort::open(const PortFormat& format, const SerialDestination& where) {
     switch (where.kind) {
         case SerialDestination::Kind::kDevice:
-            return SerialPort(open_device(spec, where.device), spec.data_bits);
+            return SerialPort(open_device(format, where.device), format.data_bits);
         case SerialDestination::Kind::kTcp:
             // A modem emulator takes 8-bit bytes; the parity is the emulator's business.
-            return SerialPort(connect_tcp(where), spec.data_bits);
+            return SerialPort(connect_tcp(where), format.data_bits);
         case SerialDestination::Kind::kNone:
             break;
     }
-    raise(err::kDeviceUnavailable, "COM" + std::to_string(spec.port) + ": not set up");
+    raise(err::kDeviceUnavailable, "COM" + std::to_string(format.port) + ": not set up");
 }
 
-SerialPort SerialPort::open(const PortSpec& spec, const std::filesystem::path& program_dir) {
-    return open(spec, read_serial_setting(program_dir, spec.port));
+SerialPort SerialPort::open(const PortFormat& format, const std::filesystem::path& program_dir) {
+    return open(format, read_serial_setting(program_dir, format.port));
 }
 
 bool SerialPort::fill(int timeout_ms) {

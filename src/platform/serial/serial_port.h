@@ -1,4 +1,4 @@
-// An open serial port: a terminal device set up raw from a PortSpec, a TCP connection
+// An open serial port: a terminal device set up raw from a PortFormat, a TCP connection
 // to a modem emulator, or any connected descriptor handed in (a socketpair or pty in
 // tests). Reads are polled with time-outs and never block beyond them; received bytes
 // wait in the kernel's buffer while the program does something else.
@@ -17,7 +17,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/serial/port_spec.h"
+#include "platform/serial/port_format.h"
 #include "platform/serial/serial_setting.h"
 
 namespace zq::platform {
@@ -27,7 +27,7 @@ inline constexpr int kSerialConnectTimeoutMs = 5000;
 
 // The terminal settings a device port gets: `base` made raw, with the speed,
 // parity, data and stop bits, no flow control, carrier ignored, reads never blocking.
-termios line_settings(const PortSpec& spec, termios base);
+termios line_settings(const PortFormat& format, termios base);
 
 class SerialPort {
   public:
@@ -40,12 +40,12 @@ class SerialPort {
     SerialPort(SerialPort&& other) noexcept;
     SerialPort& operator=(SerialPort&& other) noexcept;
 
-    // Opens the port `spec` names at `where`: a device is set to its speed,
+    // Opens the port `format` names at `where`: a device is set to its speed,
     // parity, data and stop bits, raw, without hardware or software flow control and
     // without waiting for carrier; a TCP destination is connected.
-    static SerialPort open(const PortSpec& spec, const SerialDestination& where);
+    static SerialPort open(const PortFormat& format, const SerialDestination& where);
     // The port as the installation's SERIAL file maps it.
-    static SerialPort open(const PortSpec& spec, const std::filesystem::path& program_dir);
+    static SerialPort open(const PortFormat& format, const std::filesystem::path& program_dir);
 
     bool is_open() const { return fd_ >= 0; }
     // The other end has gone (seen at a read or write).

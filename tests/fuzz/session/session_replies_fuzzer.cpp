@@ -105,8 +105,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     p.timing = {.short_pause_ms = 0, .long_pause_ms = 0, .char_gap_us = 0, .poll_ms = 1};
     sess::SessionResult result;
     try {
-        result = sess::run_session(ui, p, [&](const zq::platform::PortSpec& spec) {
-            return std::make_unique<zq::platform::SerialPort>(sv[0], spec.data_bits);
+        result = sess::run_session(ui, p, [&](const zq::platform::PortFormat& format) {
+            return std::make_unique<zq::platform::SerialPort>(sv[0], format.data_bits);
         });
     } catch (...) {
         far_end.join();  // the port is closed: the far end has seen the end

@@ -38,7 +38,7 @@ class StopKeys : public platform::KeySource {
     std::vector<std::string> seen;
 };
 
-struct FileSpec {
+struct FileRecipe {
     std::string name;
     int f = 5;
     int n = 8;
@@ -70,31 +70,31 @@ class PerformanceRunTest : public ::testing::Test {
         testing::put_file(dir / "HUGE2.NDX", record1);
     }
 
-    void add(const FileSpec& spec) {
+    void add(const FileRecipe& recipe) {
         auto file = std::make_unique<market::DataFile>();
-        file->name = spec.name;
-        file->f = spec.f;
-        file->n = spec.n;
-        for (int s = 1; s <= spec.f; ++s) {
+        file->name = recipe.name;
+        file->f = recipe.f;
+        file->n = recipe.n;
+        for (int s = 1; s <= recipe.f; ++s) {
             file->set_names.push_back(s == 1 ? "YYMMDD" : "SET" + std::to_string(s));
-            file->set_labels.push_back(spec.name + " " + std::to_string(s));
+            file->set_labels.push_back(recipe.name + " " + std::to_string(s));
         }
         file->items.fill("0");
-        file->items[7] = spec.earnings;
-        const int first_day = spec.last_day - spec.n + 1;
-        const int close_set = close_field(spec.f > 7 ? 2 : spec.f) - 1;
-        for (int j = 1; j <= spec.n; ++j) {
+        file->items[7] = recipe.earnings;
+        const int first_day = recipe.last_day - recipe.n + 1;
+        const int close_set = close_field(recipe.f > 7 ? 2 : recipe.f) - 1;
+        for (int j = 1; j <= recipe.n; ++j) {
             const auto r = static_cast<size_t>(j);
             file->v[0][r] = static_cast<float>(920100 + first_day + j - 1);
-            for (int s = 1; s < spec.f; ++s) file->v[static_cast<size_t>(s)][r] = 1000.0F + s;
-            file->v[static_cast<size_t>(close_set)][r] = spec.close_base + spec.close_step * j;
-            const int vf = volume_field(spec.f > 7 ? 2 : spec.f);
+            for (int s = 1; s < recipe.f; ++s) file->v[static_cast<size_t>(s)][r] = 1000.0F + s;
+            file->v[static_cast<size_t>(close_set)][r] = recipe.close_base + recipe.close_step * j;
+            const int vf = volume_field(recipe.f > 7 ? 2 : recipe.f);
             if (vf > 0) file->v[static_cast<size_t>(vf - 1)][r] = 100.0F * j;
         }
         db.write_header(*file);
         db.write_records(*file);
-        catalogue.names.push_back(spec.name);
-        catalogue.labels.push_back(spec.name + " label");
+        catalogue.names.push_back(recipe.name);
+        catalogue.labels.push_back(recipe.name + " label");
     }
 
     RunEnd run(std::vector<int> chosen) {

@@ -70,9 +70,9 @@ long ms_since(std::chrono::steady_clock::time_point t) {
             .count());
 }
 
-TEST(SerialPort, LineSettingsFollowTheSpec) {
+TEST(SerialPort, LineSettingsFollowTheFormat) {
     struct Case {
-        const char* spec;
+        const char* format;
         tcflag_t size;
         tcflag_t parity;  // PARENB | PARODD | CMSPAR bits wanted
         bool two_stops;
@@ -91,28 +91,28 @@ TEST(SerialPort, LineSettingsFollowTheSpec) {
     cooked.c_lflag = ICANON | ECHO | ISIG;
     cooked.c_cflag = CS8 | CRTSCTS | HUPCL;
     for (const auto& c : cases) {
-        termios t = line_settings(parse_port_spec(c.spec), cooked);
-        EXPECT_EQ(t.c_cflag & CSIZE, c.size) << c.spec;
-        EXPECT_EQ(t.c_cflag & (PARENB | PARODD | CMSPAR), c.parity) << c.spec;
-        EXPECT_EQ((t.c_cflag & CSTOPB) != 0, c.two_stops) << c.spec;
-        EXPECT_EQ(::cfgetospeed(&t), c.speed) << c.spec;
-        EXPECT_EQ(::cfgetispeed(&t), c.speed) << c.spec;
+        termios t = line_settings(parse_port_format(c.format), cooked);
+        EXPECT_EQ(t.c_cflag & CSIZE, c.size) << c.format;
+        EXPECT_EQ(t.c_cflag & (PARENB | PARODD | CMSPAR), c.parity) << c.format;
+        EXPECT_EQ((t.c_cflag & CSTOPB) != 0, c.two_stops) << c.format;
+        EXPECT_EQ(::cfgetospeed(&t), c.speed) << c.format;
+        EXPECT_EQ(::cfgetispeed(&t), c.speed) << c.format;
         // Raw, no flow control of either kind, carrier ignored, reads never block.
-        EXPECT_FALSE(t.c_cflag & CRTSCTS) << c.spec;
-        EXPECT_TRUE(t.c_cflag & CLOCAL) << c.spec;
-        EXPECT_TRUE(t.c_cflag & CREAD) << c.spec;
-        EXPECT_FALSE(t.c_iflag & (IXON | IXOFF | ICRNL)) << c.spec;
-        EXPECT_FALSE(t.c_oflag & OPOST) << c.spec;
-        EXPECT_FALSE(t.c_lflag & (ICANON | ECHO | ISIG)) << c.spec;
-        EXPECT_EQ(t.c_cc[VMIN], 0) << c.spec;
-        EXPECT_EQ(t.c_cc[VTIME], 0) << c.spec;
+        EXPECT_FALSE(t.c_cflag & CRTSCTS) << c.format;
+        EXPECT_TRUE(t.c_cflag & CLOCAL) << c.format;
+        EXPECT_TRUE(t.c_cflag & CREAD) << c.format;
+        EXPECT_FALSE(t.c_iflag & (IXON | IXOFF | ICRNL)) << c.format;
+        EXPECT_FALSE(t.c_oflag & OPOST) << c.format;
+        EXPECT_FALSE(t.c_lflag & (ICANON | ECHO | ISIG)) << c.format;
+        EXPECT_EQ(t.c_cc[VMIN], 0) << c.format;
+        EXPECT_EQ(t.c_cc[VTIME], 0) << c.format;
     }
 }
 
 TEST(SerialPort, PtyRoundTrip) {
     Pty pty;
     SerialPort port =
-        SerialPort::open(parse_port_spec("COM1:1200,E,7,1,RS,CS,DS,CD"), device(pty.slave()));
+        SerialPort::open(parse_port_format("COM1:1200,E,7,1,RS,CS,DS,CD"), device(pty.slave()));
 
     termios t{};
     int slave = ::open(pty.slave().c_str(), O_RDWR | O_NOCTTY);
@@ -199,7 +199,7 @@ TEST(SerialPort, TcpDestinationConnects) {
     const std::string port_text = std::to_string(ntohs(addr.sin_port));
 
     SerialDestination where{.kind = Kind::kTcp, .host = "127.0.0.1", .service = port_text};
-    SerialPort port = SerialPort::open(parse_port_spec("COM2:1200,E,7,1"), where);
+    SerialPort port = SerialPort::open(parse_port_format("COM2:1200,E,7,1"), where);
     int peer = ::accept(listener, nullptr, nullptr);
     ASSERT_GE(peer, 0);
     port.write("AT\r");
@@ -213,20 +213,21 @@ TEST(SerialPort, TcpDestinationConnects) {
     ::close(listener);
 
     // Nobody listens there any more.
-    EXPECT_EQ(error_code_of([&] { SerialPort::open(parse_port_spec("COM2:1200"), where); }),
+    EXPECT_EQ(error_code_of([&] { SerialPort::open(parse_port_format("COM2:1200"), where); }),
               err::kDeviceUnavailable);
 }
 
 TEST(SerialPort, MissingOrUnsetPortsAreUnavailable) {
     zq::testing::TempDir dir{"zq-serial"};
-    const PortSpec spec = parse_port_spec("COM1:1200,E,7,1");
-    EXPECT_EQ(error_code_of([&] { SerialPort::open(spec, device(dir / "ttyNONE")); }),
+    const PortFormat format = parse_port_format("COM1:1200,E,7,1");
+    EXPECT_EQ(error_code_of([&] { SerialPort::open(format, device(dir / "ttyNONE")); }),
               err::kDeviceUnavailable);
     // A plain file is no serial device.
-    EXPECT_EQ(error_code_of([&] { SerialPort::open(spec, device(dir.file("notatty"))); }),
+    EXPECT_EQ(error_code_of([&] { SerialPort::open(format, device(dir.file("notatty"))); }),
               err::kDeviceUnavailable);
     zq::testing::put_file(dir / "SERIAL", "COM1:\r\n");
-    EXPECT_EQ(error_code_of([&] { SerialPort::open(spec, dir.root()); }), err::kDeviceUnavailable);
+    EXPECT_EQ(error_code_of([&] { SerialPort::open(format, dir.root()); }),
+              err::kDeviceUnavailable);
 }
 
 }  // namespace

@@ -43,10 +43,10 @@ TEST(SessionFromSettings, ThePortComesFromTheSerialFile) {
     zq::testing::TempDir dir{"zq-session"};
     zq::testing::put_file(dir / "SERIAL", "COM1: ttyNONE\r\nCOM2:\r\n");
     const PortOpener open = installation_port(dir.root());
-    for (const char* spec : {"COM1:1200", "COM2:1200"}) {
-        EXPECT_EQ(zq::testing::error_code_of([&] { open(platform::parse_port_spec(spec)); }),
+    for (const char* format : {"COM1:1200", "COM2:1200"}) {
+        EXPECT_EQ(zq::testing::error_code_of([&] { open(platform::parse_port_format(format)); }),
                   err::kDeviceUnavailable)
-            << spec;
+            << format;
     }
 }
 

@@ -80,8 +80,9 @@ TEST(QuoteSimProgram, ServesASessionOverAPty) {
 
     SessionScreen s;
     auto params = session_params({"IBM", "GM"});
-    const auto r = sess::run_session(s.ui, params, [&](const platform::PortSpec& spec) {
-        return std::make_unique<platform::SerialPort>(platform::SerialPort::open(spec, dir.root()));
+    const auto r = sess::run_session(s.ui, params, [&](const platform::PortFormat& format) {
+        return std::make_unique<platform::SerialPort>(
+            platform::SerialPort::open(format, dir.root()));
     });
     EXPECT_TRUE(r.usable()) << s.screen();
     ASSERT_EQ(r.quotes_received(), 3);
@@ -105,9 +106,9 @@ TEST(QuoteSimProgram, ServesSessionsOverTcpOneAfterAnother) {
     params.telenet = false;
     for (int call = 0; call < 2; ++call) {
         SessionScreen s;
-        const auto r = sess::run_session(s.ui, params, [&](const platform::PortSpec& spec) {
+        const auto r = sess::run_session(s.ui, params, [&](const platform::PortFormat& format) {
             return std::make_unique<platform::SerialPort>(
-                platform::SerialPort::open(spec, dir.root()));
+                platform::SerialPort::open(format, dir.root()));
         });
         EXPECT_TRUE(r.usable()) << s.screen();
         EXPECT_EQ(r.quotes_received(), 1);
@@ -116,8 +117,9 @@ TEST(QuoteSimProgram, ServesSessionsOverTcpOneAfterAnother) {
     params.password = "Wrong1";
     SessionScreen s;
     s.keys.script.text(" ");
-    const auto r = sess::run_session(s.ui, params, [&](const platform::PortSpec& spec) {
-        return std::make_unique<platform::SerialPort>(platform::SerialPort::open(spec, dir.root()));
+    const auto r = sess::run_session(s.ui, params, [&](const platform::PortFormat& format) {
+        return std::make_unique<platform::SerialPort>(
+            platform::SerialPort::open(format, dir.root()));
     });
     EXPECT_TRUE(r.logon_failed) << s.screen();
 }

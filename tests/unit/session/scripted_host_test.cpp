@@ -47,7 +47,7 @@ SessionRun run_scripted(SessionScreen& s, const sess::SessionParams& params,
     // A wrong turn would wait for ever where the session has no time limit: give up.
     s.keys.esc_after_ms(4000);
     SessionRun run;
-    run.result = sess::run_session(s.ui, params, [&](const platform::PortSpec&) {
+    run.result = sess::run_session(s.ui, params, [&](const platform::PortFormat&) {
         return std::make_unique<platform::SerialPort>(sv[0], 7);
     });
     far_end.join();

@@ -137,10 +137,10 @@ inline SessionRun run_against(SessionScreen& rig, const sess::SessionParams& par
         ::close(sv[1]);
     });
     try {
-        run.result = sess::run_session(rig.ui, params, [&](const platform::PortSpec& spec) {
+        run.result = sess::run_session(rig.ui, params, [&](const platform::PortFormat& format) {
             run.opened = true;
-            EXPECT_EQ(spec.port, 1);
-            return std::make_unique<platform::SerialPort>(sv[0], spec.data_bits);
+            EXPECT_EQ(format.port, 1);
+            return std::make_unique<platform::SerialPort>(sv[0], format.data_bits);
         });
     } catch (...) {
         stop = true;

@@ -303,7 +303,7 @@ TEST(Session, AWrongPortSettingIsRefusedBeforeOpening) {
         params.baud = baud;
         bool opened = false;
         EXPECT_EQ(error_code_of([&] {
-                      sess::run_session(s.ui, params, [&](const platform::PortSpec&) {
+                      sess::run_session(s.ui, params, [&](const platform::PortFormat&) {
                           opened = true;
                           return std::unique_ptr<platform::SerialPort>();
                       });

@@ -1,4 +1,4 @@
-#include "platform/serial/port_spec.h"
+#include "platform/serial/port_format.h"
 
 #include <gtest/gtest.h>
 
@@ -14,10 +14,10 @@ using zq::testing::error_code_of;
 
 struct GoodCase {
     const char* text;
-    PortSpec want;
+    PortFormat want;
 };
 
-TEST(PortSpec, ReadsSpeedParityBitsAndOptions) {
+TEST(PortFormat, ReadsSpeedParityBitsAndOptions) {
     const GoodCase cases[] = {
         {"COM1:1200,E,7,1,RS,CS,DS,CD",
          {.port = 1,
@@ -44,11 +44,11 @@ TEST(PortSpec, ReadsSpeedParityBitsAndOptions) {
         {" COM1:1200 , O , 8 ", {.port = 1, .speed = 1200, .parity = 'O', .data_bits = 8}},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(parse_port_spec(c.text), c.want) << c.text;
+        EXPECT_EQ(parse_port_format(c.text), c.want) << c.text;
     }
 }
 
-TEST(PortSpec, RefusesWhatNoPortTakes) {
+TEST(PortFormat, RefusesWhatNoPortTakes) {
     // The downloader builds the string from settings typed as the user likes, so the
     // settings screen's own default texts must be refused, not read as 0.
     const char* bad[] = {
@@ -66,7 +66,7 @@ TEST(PortSpec, RefusesWhatNoPortTakes) {
         "",
     };
     for (const char* text : bad) {
-        EXPECT_EQ(error_code_of([&] { parse_port_spec(text); }), err::kBadFileName) << text;
+        EXPECT_EQ(error_code_of([&] { parse_port_format(text); }), err::kBadFileName) << text;
     }
 }
 

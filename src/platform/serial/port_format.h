@@ -8,7 +8,7 @@
 
 namespace zq::platform {
 
-struct PortSpec {
+struct PortFormat {
     int port = 1;  // 1 for COM1, 2 for COM2
     int speed = 300;
     char parity = 'E';  // N, E, O, M (mark) or S (space)
@@ -20,11 +20,11 @@ struct PortSpec {
     bool ignore_cts = false;
     bool ignore_dsr = false;
     bool ignore_cd = false;
-    bool operator==(const PortSpec&) const = default;
+    bool operator==(const PortFormat&) const = default;
 };
 
 // Raises 64 (bad file name) for a device other than COM1/COM2 (any case) or a malformed
 // or unsupported value or option.
-PortSpec parse_port_spec(std::string_view text);
+PortFormat parse_port_format(std::string_view text);
 
 }  // namespace zq::platform

@@ -1,4 +1,4 @@
-#include "platform/serial/port_spec.h"
+#include "platform/serial/port_format.h"
 
 #include <array>
 #include <string>
@@ -46,13 +46,13 @@ bool option_with_time(std::string_view opt, std::string_view name) {
 
 }  // namespace
 
-PortSpec parse_port_spec(std::string_view text) {
+PortFormat parse_port_format(std::string_view text) {
     const std::string s = upper_trimmed(text);
-    PortSpec spec;
+    PortFormat format;
     if (s.size() < 5 || !s.starts_with("COM") || s[4] != ':' || (s[3] != '1' && s[3] != '2')) {
         refuse(text, "not a serial port");
     }
-    spec.port = s[3] - '0';
+    format.port = s[3] - '0';
 
     std::vector<std::string> parts;
     std::string rest = s.substr(5);
@@ -70,44 +70,44 @@ PortSpec parse_port_spec(std::string_view text) {
         bool known = false;
         for (int k : kSpeeds) known = known || k == speed;
         if (!known) refuse(text, "unsupported speed");
-        spec.speed = speed;
+        format.speed = speed;
     }
     if (parts.size() > 1 && !parts[1].empty()) {
         if (parts[1].size() != 1 ||
             std::string_view("NEOMS").find(parts[1][0]) == std::string_view::npos) {
             refuse(text, "unsupported parity");
         }
-        spec.parity = parts[1][0];
+        format.parity = parts[1][0];
     }
     if (parts.size() > 2 && !parts[2].empty()) {
         int bits = whole(parts[2]);
         if (bits < 5 || bits > 8) refuse(text, "unsupported data bits");
-        spec.data_bits = bits;
+        format.data_bits = bits;
     }
-    spec.stop_bits = spec.speed <= 110 ? 2 : 1;
+    format.stop_bits = format.speed <= 110 ? 2 : 1;
     if (parts.size() > 3 && !parts[3].empty()) {
         int bits = whole(parts[3]);
         if (bits != 1 && bits != 2) refuse(text, "unsupported stop bits");
-        spec.stop_bits = bits;
+        format.stop_bits = bits;
     }
     for (size_t i = 4; i < parts.size(); ++i) {
         const std::string& opt = parts[i];
         if (opt.empty()) continue;
         if (opt == "RS") {
-            spec.rts_off = true;
+            format.rts_off = true;
         } else if (option_with_time(opt, "CS")) {
-            spec.ignore_cts = true;
+            format.ignore_cts = true;
         } else if (option_with_time(opt, "DS")) {
-            spec.ignore_dsr = true;
+            format.ignore_dsr = true;
         } else if (option_with_time(opt, "CD")) {
-            spec.ignore_cd = true;
+            format.ignore_cd = true;
         } else if (opt == "LF" || opt == "PE" || opt == "ASC" || opt == "BIN") {
             // Text-mode and parity-check options change nothing on this port.
         } else {
             refuse(text, "unknown option");
         }
     }
-    return spec;
+    return format;
 }
 
 }  // namespace zq::platform
