@@ -10,36 +10,8 @@ namespace zq::chart {
 
 namespace {
 
-std::string problem_text(int code) {
-    switch (code) {
-        case err::kFileNotFound:
-            return "File not found";
-        case err::kInputPastEnd:
-            return "File is too short";
-        case err::kTypeMismatch:
-            return "Bad contents in file";
-        case err::kPermissionDenied:
-            return "Permission denied";
-        default:
-            return "Cannot read file";
-    }
-}
-
 [[noreturn]] void fail(int code, const std::string& file) {
-    throw settings::StartupFileError(code, file, problem_text(code));
-}
-
-std::vector<std::string> read_lines_of(const std::filesystem::path& dir, const std::string& name) {
-    auto path = settings::find_file(dir, name);
-    if (!path) fail(err::kFileNotFound, name);
-    std::string bytes;
-    try {
-        bytes = platform::read_file(*path);
-    } catch (const Error& e) {
-        fail(e.code(), name);
-    }
-    if (!bytes.empty() && bytes.back() == '\x1a') bytes.pop_back();
-    return platform::split_lines(bytes);
+    throw settings::StartupFileError(code, file);
 }
 
 // A number line: blanks around it allowed; anything else is no number of ours.
@@ -60,7 +32,7 @@ std::vector<float> numbers_of(const std::vector<std::string>& lines, const std::
 }
 
 ChartSettings read_settings_file(const std::filesystem::path& dir, const std::string& name) {
-    const auto values = numbers_of(read_lines_of(dir, name), name);
+    const auto values = numbers_of(settings::read_startup_lines(dir, name), name);
     if (values.size() < kSettingValues + 1) fail(err::kInputPastEnd, name);
     ChartSettings chart;
     for (size_t i = 0; i < kSettingValues; ++i) chart.values[i] = values[i];
@@ -73,7 +45,7 @@ ChartSettings read_settings_file(const std::filesystem::path& dir, const std::st
 }
 
 Palettes read_palette_file(const std::filesystem::path& dir, const std::string& name) {
-    const auto values = numbers_of(read_lines_of(dir, name), name);
+    const auto values = numbers_of(settings::read_startup_lines(dir, name), name);
     if (values.size() < static_cast<size_t>(kColourItems * kPaletteModes)) {
         fail(err::kInputPastEnd, name);
     }
@@ -130,14 +102,15 @@ ChartFiles read_chart_files(const std::filesystem::path& dir) {
     f.palettes = read_palette_file(dir, palette_file_name(t));
     f.menu_help = settings::read_help_page(dir, t, kMenuHelpPage);
     f.settings_help = settings::read_help_page(dir, t, kSettingsHelpPage);
-    f.chart_help = read_lines_of(dir, help_file_name(t));
+    f.chart_help = settings::read_startup_lines(dir, help_file_name(t));
     f.strategy_help = settings::read_help_page(dir, t, kStrategyHelpPage);
     f.parameter_help = settings::read_help_page(dir, t, kParameterHelpPage);
-    f.names.lines = read_lines_of(dir, menus_file_name(t));
+    f.names.lines = settings::read_startup_lines(dir, menus_file_name(t));
     f.names.lines.resize(kMenuLines);
-    f.strategy_parameters =
-        numbers_of(read_lines_of(dir, parameters_file_name(t)), parameters_file_name(t));
-    f.strategy_ranges = numbers_of(read_lines_of(dir, ranges_file_name(t)), ranges_file_name(t));
+    f.strategy_parameters = numbers_of(settings::read_startup_lines(dir, parameters_file_name(t)),
+                                       parameters_file_name(t));
+    f.strategy_ranges =
+        numbers_of(settings::read_startup_lines(dir, ranges_file_name(t)), ranges_file_name(t));
     return f;
 }
 

@@ -1,5 +1,7 @@
 // The graphics-mode and graph-colour screens of the main menu (items 5 and 6).
 #include <cmath>
+#include <functional>
+#include <string>
 
 #include "chart/plot_program.h"
 #include "chart/text_entry.h"
@@ -30,6 +32,27 @@ std::string letter_text(int index) {
     return "<" + std::string(1, static_cast<char>('A' + index)) + ">";
 }
 
+// The last lines of both change screens: the save status and the letter prompt.
+void change_prompt(ui::Ui& ui) {
+    ui.highlight();
+    ui.status("Press <Esc> for Program Menu  or  S>ave to Disk");
+    const std::string prompt = "Type Letter for Change, or <" + ui::glyph::kEnterKey + ">: ";
+    ui.write(prompt, 23, 20);
+    ui.locate(23, 20 + static_cast<int>(prompt.size()));
+    ui.show_cursor(true);
+}
+
+// Esc or Enter leaves a change screen; S saves the settings files, then leaves.
+bool leaves_change_screen(ui::Ui& ui, const ui::KeyResult& key, const std::function<void()>& save) {
+    if (!key.is('\x1b') && !key.is('\r') && !key.is('S')) return false;
+    ui.show_cursor(false);
+    if (key.is('S')) {
+        ui.working();
+        save();
+    }
+    return true;
+}
+
 }  // namespace
 
 void PlotProgram::graphics_mode_screen() {
@@ -54,24 +77,10 @@ void PlotProgram::graphics_mode_screen() {
             }
             ui_.write(line, 7 + m, 18);
         }
-        ui_.highlight();
-        ui_.status("Press <Esc> for Program Menu  or  S>ave to Disk");
-        const std::string prompt = "Type Letter for Change, or <" + ui::glyph::kEnterKey + ">: ";
-        ui_.write(prompt, 23, 20);
-        ui_.locate(23, 20 + static_cast<int>(prompt.size()));
-        ui_.show_cursor(true);
+        change_prompt(ui_);
         for (;;) {
             const ui::KeyResult key = ui_.key_tone();
-            if (key.is('\x1b') || key.is('\r')) {
-                ui_.show_cursor(false);
-                return;
-            }
-            if (key.is('S')) {
-                ui_.show_cursor(false);
-                ui_.working();
-                save_settings();
-                return;
-            }
+            if (leaves_change_screen(ui_, key, [this] { save_settings(); })) return;
             if (key.is('0')) {
                 // Saved as "not chosen": the next start takes the adapter's own mode.
                 ChartSettings unset = state_.files.chart;
@@ -122,25 +131,11 @@ void PlotProgram::colour_screen() {
             ui_.write("=" + num::str(static_cast<float>(palettes[static_cast<size_t>(e)][m])),
                       10 + e, 60);
         }
-        ui_.highlight();
-        ui_.status("Press <Esc> for Program Menu  or  S>ave to Disk");
-        const std::string prompt = "Type Letter for Change, or <" + ui::glyph::kEnterKey + ">: ";
-        ui_.write(prompt, 23, 20);
-        ui_.locate(23, 20 + static_cast<int>(prompt.size()));
-        ui_.show_cursor(true);
+        change_prompt(ui_);
         int entry = -1;
         for (;;) {
             const ui::KeyResult key = ui_.key_tone();
-            if (key.is('\x1b') || key.is('\r')) {
-                ui_.show_cursor(false);
-                return;
-            }
-            if (key.is('S')) {
-                ui_.show_cursor(false);
-                ui_.working();
-                save_settings();
-                return;
-            }
+            if (leaves_change_screen(ui_, key, [this] { save_settings(); })) return;
             if (key.length == 1 && key.code >= 'A' && key.code < 'A' + kColourEntries) {
                 entry = key.code - 'A';
                 break;

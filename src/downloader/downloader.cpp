@@ -24,10 +24,7 @@ constexpr std::string_view kChoices[] = {
 };
 
 std::vector<std::string> read_help(const platform::Dos& dos, std::string_view name) {
-    auto path = settings::find_file(dos.program_dir(), name);
-    if (!path)
-        throw settings::StartupFileError(err::kFileNotFound, std::string(name), "File not found");
-    return platform::read_lines(*path);
+    return settings::read_startup_lines(dos.program_dir(), name);
 }
 
 }  // namespace

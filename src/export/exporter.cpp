@@ -31,8 +31,7 @@ ExportState read_startup(const platform::Dos& dos) {
     state.help = settings::read_help_page(dir, state.type.digit, kHelpPage);
     auto tempwks = settings::find_file(dir, kTemplateFile);
     if (!tempwks) {
-        throw settings::StartupFileError(err::kFileNotFound, std::string(kTemplateFile),
-                                         "File not found");
+        throw settings::StartupFileError(err::kFileNotFound, std::string(kTemplateFile));
     }
     state.tempwks = platform::read_file(*tempwks);
     if (state.tempwks.size() != kTemplateSize) {

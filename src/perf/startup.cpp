@@ -40,12 +40,7 @@ MenuTexts parse_menu_file(const std::vector<std::string>& lines) {
 }
 
 MenuTexts read_menu_file(const std::filesystem::path& dir) {
-    auto path = settings::find_file(dir, kMenuFile);
-    if (!path) {
-        throw settings::StartupFileError(err::kFileNotFound, std::string(kMenuFile),
-                                         "File not found");
-    }
-    return parse_menu_file(platform::read_lines(*path));
+    return parse_menu_file(settings::read_startup_lines(dir, kMenuFile));
 }
 
 Startup read_startup(const std::filesystem::path& dir) {

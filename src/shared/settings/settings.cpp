@@ -36,23 +36,7 @@ std::string problem_text(int code) {
 
 [[noreturn]] void fail(int code, std::string_view file,
                        std::source_location where = std::source_location::current()) {
-    throw StartupFileError(code, std::string(file), problem_text(code), where);
-}
-
-// The lines of a start-up file; any failure to read it names the file.
-std::vector<std::string> read_startup_lines(const std::filesystem::path& dir,
-                                            std::string_view name) {
-    auto path = find_file(dir, name);
-    if (!path) fail(err::kFileNotFound, name);
-    std::string bytes;
-    try {
-        bytes = platform::read_file(*path);
-    } catch (const zq::Error& e) {
-        fail(e.code(), name);
-    }
-    // Editors of the DOS days ended text files with Ctrl-Z.
-    if (!bytes.empty() && bytes.back() == '\x1a') bytes.pop_back();
-    return platform::split_lines(bytes);
+    throw StartupFileError(code, std::string(file), where);
 }
 
 // Where a file of the installation is written: over the existing file whatever the case
@@ -65,6 +49,19 @@ std::filesystem::path write_target(const std::filesystem::path& dir, std::string
 
 }  // namespace
 
+std::vector<std::string> read_startup_lines(const std::filesystem::path& dir,
+                                            std::string_view name) {
+    auto path = find_file(dir, name);
+    if (!path) fail(err::kFileNotFound, name);
+    std::string bytes;
+    try {
+        bytes = platform::read_file(*path);
+    } catch (const zq::Error& e) {
+        fail(e.code(), name);
+    }
+    return platform::split_lines(bytes);  // drops a DOS editor's closing Ctrl-Z too
+}
+
 std::string_view data_type_name(int number) {
     if (number < 1 || number > kDataTypeCount) return {};
     return kTypeNames[static_cast<size_t>(number - 1)];
@@ -75,6 +72,9 @@ StartupFileError::StartupFileError(int code, std::string file, std::string probl
     : zq::Error(code, problem + " - " + file, where),
       file_(std::move(file)),
       problem_(std::move(problem)) {}
+
+StartupFileError::StartupFileError(int code, std::string file, std::source_location where)
+    : StartupFileError(code, std::move(file), problem_text(code), where) {}
 
 std::string StartupFileError::message(std::string_view program) const {
     return std::string(program) + ": " + problem_ + " - " + file_;

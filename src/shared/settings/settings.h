@@ -25,6 +25,10 @@ class StartupFileError : public zq::Error {
   public:
     StartupFileError(int code, std::string file, std::string problem,
                      std::source_location where = std::source_location::current());
+    // The problem told by the code: 53 "File not found", 62 "File is too short", 13 "Bad
+    // contents in file", 70 "Permission denied", else "Cannot read file".
+    StartupFileError(int code, std::string file,
+                     std::source_location where = std::source_location::current());
     const std::string& file() const { return file_; }
     const std::string& problem() const { return problem_; }
     std::string message(std::string_view program) const;
@@ -56,6 +60,11 @@ inline constexpr std::string_view kColorsFile = "COLORS";
 // The host path of `name` in `dir`, whatever the case of its letters; nullopt if absent.
 std::optional<std::filesystem::path> find_file(const std::filesystem::path& dir,
                                                std::string_view name);
+
+// The lines of the start-up file `name` in `dir` (any case); StartupFileError naming the
+// file when it is missing or cannot be read.
+std::vector<std::string> read_startup_lines(const std::filesystem::path& dir,
+                                            std::string_view name);
 
 // Readers raise StartupFileError: 53 for a missing file, 62 for missing lines, 13 for a
 // value that cannot be right (a data type other than 1-5, a colour other than 0-7).
