@@ -86,4 +86,18 @@ Harness& ChartE2eTest::launch(bool pictures) {
     return ::testing::AssertionSuccess();
 }
 
+::testing::AssertionResult ChartE2eTest::quit_to_launcher() {
+    Harness& h = *h_;
+    h.type("\x1b");
+    if (!h.wait_for_text("Are You Sure (Y/N)?:"))
+        return ::testing::AssertionFailure() << "no quit question\n" << h.output();
+    h.type("Y");
+    const auto status = h.wait_exit();
+    if (!status || !status->exited || status->code != 0)
+        return ::testing::AssertionFailure() << "did not end well\n" << h.output();
+    if (testing::slurp(dir_ / "launched") != "started\n")
+        return ::testing::AssertionFailure() << "the launcher was not started";
+    return ::testing::AssertionSuccess();
+}
+
 }  // namespace zq::e2e

@@ -41,6 +41,8 @@ class ChartE2eTest : public ::testing::Test {
     // Drive C:, the path DB (a key at a time: the path editor empties the keyboard buffer
     // before each key), file 1, the window key and the default start record.
     ::testing::AssertionResult load_ticker(const std::string& name, char window = '1');
+    // Esc, "Y" on the main menu: the program ends well and the stand-in launcher ran.
+    ::testing::AssertionResult quit_to_launcher();
 
     Installation dir_;
     std::optional<Harness> h_;

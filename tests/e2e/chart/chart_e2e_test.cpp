@@ -82,14 +82,7 @@ TEST_F(ChartE2e, LoadsATickerIntoTheMainMenuAndHandsBackToTheLauncher) {
     h.type(" ");
     ASSERT_TRUE(h.wait_for_text("Select New Tickers"));
 
-    h.type("\x1b");
-    ASSERT_TRUE(h.wait_for_text("Are You Sure (Y/N)?:"));
-    h.type("Y");
-    const auto status = h.wait_exit();
-    ASSERT_TRUE(status.has_value());
-    EXPECT_TRUE(status->exited);
-    EXPECT_EQ(status->code, 0);
-    EXPECT_EQ(testing::slurp(dir_ / "launched"), "started\n");
+    ASSERT_TRUE(quit_to_launcher());
 }
 
 TEST_F(ChartE2e, AnotherWindowAndTheModeScreenSaveTheSettings) {

@@ -68,13 +68,7 @@ TEST_F(ChartListingE2e, FromTheMenuToTheListingAndTheStatisticsAndBack) {
     EXPECT_NE(printed.find("CLOSE      200            131            165.5 "), std::string::npos)
         << printed;
 
-    h.type("\x1b");
-    ASSERT_TRUE(h.wait_for_text("Are You Sure (Y/N)?:"));
-    h.type("Y");
-    const auto status = h.wait_exit();
-    ASSERT_TRUE(status.has_value());
-    EXPECT_EQ(status->code, 0);
-    EXPECT_EQ(testing::slurp(dir_ / "launched"), "started\n");
+    ASSERT_TRUE(quit_to_launcher());
 }
 
 TEST_F(ChartListingE2e, TradingBandsThenBollingerBandsOverAnAverageOnTheChart) {

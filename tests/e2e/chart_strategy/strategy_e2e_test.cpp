@@ -93,14 +93,7 @@ TEST_F(StrategyE2e, AShortOptimisationFromTheMenuAndBack) {
     // Esc: the main menu, then the launcher.
     h.type("\x1b");
     ASSERT_TRUE(h.wait_for_text("Current Ticker: IBM"));
-    h.type("\x1b");
-    ASSERT_TRUE(h.wait_for_text("Are You Sure (Y/N)?:"));
-    h.type("Y");
-    const auto status = h.wait_exit();
-    ASSERT_TRUE(status.has_value());
-    EXPECT_TRUE(status->exited);
-    EXPECT_EQ(status->code, 0);
-    EXPECT_EQ(testing::slurp(dir_ / "launched"), "started\n");
+    ASSERT_TRUE(quit_to_launcher());
 }
 
 }  // namespace
